@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building ("play") or testing ("test") needs, when they are missing.
+set -euo pipefail
+case "${1:-test}" in
+  play) packages=(cmake ninja-build g++) ;;
+  test) packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+                  libvterm-dev libncurses-dev) ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
