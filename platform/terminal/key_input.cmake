@@ -1,0 +1,1 @@
+# target_sources(cavedart_platform_terminal PRIVATE ...) for this part

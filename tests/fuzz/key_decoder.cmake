@@ -1,0 +1,1 @@
+# cavedart_add_fuzzer(fuzz_... ) for this part
