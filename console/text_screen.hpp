@@ -27,7 +27,8 @@ class TextScreen {
   void setColor(Argument foreground = omitted, Argument background = omitted, Argument border = omitted,
                 const Where& where = Where::current());
   void locate(Argument row = omitted, Argument column = omitted, Argument cursorVisible = omitted,
-              Argument startLine = omitted, Argument endLine = omitted, const Where& where = Where::current());
+              Argument startLine = omitted, Argument endLine = omitted,
+              const Where& where = Where::current());
   void printLine(std::string_view text);
   std::int16_t readCell(std::int16_t row, std::int16_t column, std::int16_t which,
                         const Where& where = Where::current());

@@ -14,7 +14,7 @@ struct Cell {
 
 // The classes of display adapter (and attached display) that decide which text geometries exist.
 enum class DisplayClass {
-  monochrome,          // MDA or Hercules
+  monochrome,  // MDA or Hercules
   cga,
   ega64k,              // EGA with 64 KB of display memory
   ega,                 // EGA with more memory, on a display of 350 lines or more
@@ -25,8 +25,8 @@ enum class DisplayClass {
 
 // What the display shows when the program starts.
 struct DisplayStartState {
-  bool textMode = true;   // false: a graphics mode
-  bool colourText = true; // colour text rather than its black-and-white variant
+  bool textMode = true;    // false: a graphics mode
+  bool colourText = true;  // colour text rather than its black-and-white variant
   int columns = 80;
   int rows = 25;
   int page = 0;

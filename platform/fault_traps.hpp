@@ -5,7 +5,7 @@
 namespace cavedart::platform {
 
 enum class Fault {
-  integerDivide,    // division by zero or a quotient out of range
+  integerDivide,  // division by zero or a quotient out of range
   integerOverflow,
   floatingDivide,
   floatingOverflow,

@@ -21,12 +21,20 @@ void raiseError(std::uint16_t code, const std::source_location& where) {
   throw ProgramEnd{code, codeAddressOf(where)};
 }
 
-void raiseErrorAt(std::uint16_t code, CodeAddress address) { throw ProgramEnd{code, address}; }
+void raiseErrorAt(std::uint16_t code, CodeAddress address) {
+  throw ProgramEnd{code, address};
+}
 
-void endProgram() { throw ProgramEnd{0, {}}; }
+void endProgram() {
+  throw ProgramEnd{0, {}};
+}
 
-void breakProgram() { throw ProgramEnd{messageKey::breakText, {}}; }
+void breakProgram() {
+  throw ProgramEnd{messageKey::breakText, {}};
+}
 
-void failStartup(std::uint16_t key) { throw ProgramEnd{key, {}}; }
+void failStartup(std::uint16_t key) {
+  throw ProgramEnd{key, {}};
+}
 
 }  // namespace cavedart

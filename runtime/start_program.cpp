@@ -9,7 +9,9 @@
 namespace cavedart {
 namespace {
 
-constexpr std::uint16_t classOf(std::uint16_t key) { return key >> 8; }
+constexpr std::uint16_t classOf(std::uint16_t key) {
+  return key >> 8;
+}
 
 constexpr std::uint16_t startupFailureClass = 0x98;
 
@@ -17,7 +19,9 @@ void writeText(platform::StandardStreams& streams, std::string_view text) {
   for (char c : text) streams.writeOutputByte(static_cast<std::uint8_t>(c));
 }
 
-void writeLineBreak(platform::StandardStreams& streams) { writeText(streams, "\r\n"); }
+void writeLineBreak(platform::StandardStreams& streams) {
+  writeText(streams, "\r\n");
+}
 
 void writeHex4(platform::StandardStreams& streams, std::uint16_t value) {
   constexpr std::string_view digits = "0123456789ABCDEF";

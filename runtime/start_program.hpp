@@ -32,7 +32,7 @@ using ProgramFactory = std::function<std::unique_ptr<Program>(const ConsoleRedir
 
 namespace exitStatus {
 inline constexpr int normal = 0;
-inline constexpr int error = 1;         // a run-time error or a start-up failure
+inline constexpr int error = 1;           // a run-time error or a start-up failure
 inline constexpr int breakAtInput = 130;  // Ctrl-C or Ctrl-Break in the line input
 }  // namespace exitStatus
 

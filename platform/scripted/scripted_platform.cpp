@@ -26,7 +26,9 @@ void ScriptedKeyboard::deliverPending(KeyboardSink& sink) {
   }
 }
 
-void ScriptedKeyboard::poll(KeyboardSink& sink) { deliverPending(sink); }
+void ScriptedKeyboard::poll(KeyboardSink& sink) {
+  deliverPending(sink);
+}
 
 void ScriptedKeyboard::pollAtSample(KeyboardSink& sink) {
   ++samples_;
@@ -48,9 +50,13 @@ void ScriptedKeyboard::waitForInput() {
   steps_.pop_front();
 }
 
-void ScriptedKeyboard::deliverNow(Step step) { pending_.push_back(std::move(step)); }
+void ScriptedKeyboard::deliverNow(Step step) {
+  pending_.push_back(std::move(step));
+}
 
-void ScriptedKeyboard::addStep(Step step) { steps_.push_back(std::move(step)); }
+void ScriptedKeyboard::addStep(Step step) {
+  steps_.push_back(std::move(step));
+}
 
 void ScriptedKeyboard::addCharacter(std::uint8_t character, std::uint8_t scanCode) {
   addStep(Step{{}, {KeyStroke{character, scanCode, false}}});

@@ -1,1 +1,1 @@
-# target_sources(cavedart_platform_terminal PRIVATE ...) for this part
+# list(APPEND terminal_sources ...) for this part

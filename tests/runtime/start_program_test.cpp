@@ -102,7 +102,8 @@ TEST_F(StartProgramTest, BreakDiscardsTypeAheadWritesBreakAndPromptsWithStatus13
   int status = run([] { breakProgram(); });
   EXPECT_EQ(status, 130);
   EXPECT_EQ(host.streams.output(), "*Break*\r\nHit any key to return to system\r\n");
-  EXPECT_EQ(log, (std::vector<std::string>{"discard after ''", "discard after '*Break*\r\nHit any key to return to system'",
+  EXPECT_EQ(log, (std::vector<std::string>{"discard after ''",
+                                           "discard after '*Break*\r\nHit any key to return to system'",
                                            "wait", "restore"}));
 }
 
@@ -120,15 +121,16 @@ TEST_F(StartProgramTest, FaultTrapsBecomeRunTimeErrorsAtTheFaultingAddress) {
     std::string text;
   };
   const Case cases[] = {
-      {Fault::integerDivide, "Division by zero"},    {Fault::floatingDivide, "Division by zero"},
-      {Fault::integerOverflow, "Overflow"},          {Fault::floatingOverflow, "Overflow"},
+      {Fault::integerDivide, "Division by zero"}, {Fault::floatingDivide, "Division by zero"},
+      {Fault::integerOverflow, "Overflow"},       {Fault::floatingOverflow, "Overflow"},
       {Fault::floatingInvalid, "Overflow"},
   };
   for (const Case& c : cases) {
     platform::ScriptedPlatform fresh;
     fresh.streams.redirectOutput();
     int status = startProgram(fresh.streams, fresh.traps, [&](const ConsoleRedirected&) {
-      return std::make_unique<LoggingProgram>([&] { fresh.traps.fire(c.fault, 0x0012ABCD); }, log, fresh.streams);
+      return std::make_unique<LoggingProgram>([&] { fresh.traps.fire(c.fault, 0x0012ABCD); }, log,
+                                              fresh.streams);
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(fresh.streams.output(), "\r\n" + c.text + " in module CAVEDART at address 0012:ABCD\r\n");
