@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/keyboard_device.hpp"
@@ -9,19 +11,62 @@
 
 namespace cavedart {
 
-// The last byte the keyboard sent and the queue of key events. (Interface to be completed with the
-// keyboard's implementation; the members below are what the owner and the game rely on.)
-class Keyboard {
+// One event of the key queue: a character 1..255, a key without a character by its scan code, or
+// Ctrl-Break.
+struct KeyEvent {
+  enum class Kind : std::uint8_t { character, extendedKey, ctrlBreak };
+  Kind kind = Kind::character;
+  std::uint8_t code = 0;  // the character code or the scan code; 0 for Ctrl-Break
+
+  static constexpr KeyEvent character(std::uint8_t c) { return {Kind::character, c}; }
+  static constexpr KeyEvent extendedKey(std::uint8_t scanCode) { return {Kind::extendedKey, scanCode}; }
+  static constexpr KeyEvent ctrlBreak() { return {Kind::ctrlBreak, 0}; }
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// The event a stroke of the keyboard service stands for.
+KeyEvent keyEventOf(const platform::KeyStroke& stroke);
+
+// Whether the extended key with this scan code is one the keyboard knows; the others are dropped
+// when they are taken from the queue.
+bool inKeyTable(std::uint8_t scanCode);
+
+// The last byte the keyboard sent and the queue of key events, fed by the platform whenever the
+// program samples or reads the keyboard.
+class Keyboard final : private platform::KeyboardSink {
  public:
   Keyboard(platform::KeyboardDevice& device, platform::StandardStreams& streams,
            const ConsoleRedirected& redirected);
 
+  // The last scan byte; takes nothing out of the queue.
   std::uint8_t sampleScanCode();
+  // The next key as 0, 1 or 2 bytes; at the console it never waits.
   std::string readKey();
   // Every waiting key event is thrown away.
   void discardTypeAhead();
   // Waits for one key from the console, without echo.
   void waitForKey();
+
+  // What the line editor reads the console through.
+  bool eventWaiting();
+  // Blocks on the platform, never spinning, until an event waits.
+  void waitForEvent();
+  // The first waiting event, unknown extended keys included; nothing when the queue is empty.
+  std::optional<KeyEvent> takeEvent();
+
+  bool inputRedirected() const { return redirected_.input; }
+  // The next byte of redirected standard input; nothing at its end.
+  std::optional<std::uint8_t> readInputByte() { return streams_.readInputByte(); }
+
+ private:
+  void scanByte(std::uint8_t byte) override { lastScanByte_ = byte; }
+  void keyStroke(const platform::KeyStroke& stroke) override { queue_.push_back(keyEventOf(stroke)); }
+
+  platform::KeyboardDevice& device_;
+  platform::StandardStreams& streams_;
+  const ConsoleRedirected& redirected_;
+  std::uint8_t lastScanByte_;
+  std::deque<KeyEvent> queue_;
 };
 
 }  // namespace cavedart
