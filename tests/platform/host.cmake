@@ -1,1 +1,3 @@
-# tests of this part
+cavedart_add_tests(cavedart_host_fault_traps_tests
+  SOURCES host_fault_traps_test.cpp
+  LIBRARIES cavedart_platform_posix)
