@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <source_location>
 #include <string_view>
 #include <vector>
@@ -71,18 +73,62 @@ class TextScreen {
   int viewTop() const { return viewTop_; }
   int viewBottom() const { return viewBottom_; }
   bool keyLineShown() const { return keyLineShown_; }
+  // The colour the border shows; only a 200-line colour display shows one.
+  std::optional<int> shownBorder() const;
   // A cell of any page, counted from 1; for tests and presenters.
   const Cell& cell(int page, int row, int column) const;
 
  private:
-  // Implementation state; see text_screen.cpp.
+  struct Position {
+    int row = 1;
+    int column = 1;
+  };
+  struct Shape {
+    int startLine = 7;
+    int endLine = 7;
+  };
+  // The display's mode at program start, which restoreStartScreen returns to.
+  struct StartMode {
+    bool colorEnabled = true;
+    int columns = 80;
+    int rows = 25;
+    int page = 0;
+    Shape cursorShape;
+  };
+
+  [[noreturn]] static void fail(const Where& where);
+  static void requireBytes(std::initializer_list<Argument> arguments, const Where& where);
+
+  void beginOperation();
+  void present();
+  platform::CursorView cursorView() const;
+
+  Cell* pageCells(int page);
+  const Cell* pageCells(int page) const;
+  Cell* rowCells(int page, int row);
+  void touch(int page);
+  bool inViewport(int row) const { return row >= viewTop_ && row <= viewBottom_; }
+
+  void setDisplayMode(bool colorEnabled, int columns, int rows);
+  void resetViewport();
+  void switchPages(int active, int visible);
+  void output(std::uint8_t c);
+  void put(std::uint8_t c);
+  void writeBlock(std::string_view text);
+  void advanceLine();
+  void shiftLines();
+  void fillRows(int first, int last);
+
   platform::Display& display_;
+  platform::DisplayClass displayClass_;
+  StartMode start_;
   int mode_ = 0;
   bool colorEnabled_ = true;
   int columns_ = 80;
   int rows_ = 25;
   int pageCount_ = 8;
-  std::vector<Cell> cells_;  // every page, page after page, row by row
+  std::vector<Cell> cells_;           // every page, page after page, row by row
+  std::vector<Position> remembered_;  // each page's cursor when it was last the active page
   int activePage_ = 0;
   int visiblePage_ = 0;
   int cursorRow_ = 1;
@@ -97,6 +143,13 @@ class TextScreen {
   int viewTop_ = 1;
   int viewBottom_ = 24;
   bool keyLineShown_ = false;
+
+  std::optional<Shape> waitingShape_;  // set while a line input waits for a key
+  bool operationRan_ = false;
+  bool startModePending_ = false;   // the start mode could not be represented: the first operation sets ours
+  bool startShiftPending_ = false;  // the cursor started on the last row
+  bool shownChanged_ = false;       // cells of the visible page, the page itself, colour or geometry
+  platform::CursorView shownCursor_;
 };
 
 }  // namespace cavedart
