@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/machine.hpp"
 #include "game/cave_column.hpp"
