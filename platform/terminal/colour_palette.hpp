@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace cavedart::platform::terminal {
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The sixteen PC text colours as a VGA shows them, by colour number.
+inline constexpr std::array<Rgb, 16> vgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// The ANSI colour 0..15 of a PC colour: the bright bit stays, red and blue change places.
+constexpr int ansiColourOf(int pcColour) {
+  int low = pcColour & 7;
+  return (pcColour & 8) | ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+}
+
+// The entry 16..255 (the 6 × 6 × 6 cube, then 24 greys) nearest to a PC colour's VGA RGB; entries 0..15 are
+// left out, as every terminal theme paints them its own way.
+int palette256Of(int pcColour);
+
+// Whether a background reads as light on a black-and-white display: lighter than the dark grey.
+bool isLightBackground(int pcColour);
+
+}  // namespace cavedart::platform::terminal

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/terminal/glyph_output.hpp"
+#include "platform/terminal/terminal_traits.hpp"
+
+namespace cavedart::platform::terminal {
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// Turns the visible page into the bytes that show it on a terminal, centred. A cell is two columns
+// wide where the terminal has twice the page's columns or more, else one. Each call appends only what
+// changed since the last picture (cells, colours, cursor), between the synchronized-output marks, and
+// nothing at all when nothing changed. It assumes that nothing else draws on the terminal between two
+// calls; after a resize, a suspend or anything else written to it, call invalidate().
+class Presenter {
+ public:
+  explicit Presenter(TerminalTraits traits);
+
+  // The frame, or the too-small notice where the terminal cannot hold it even one column a cell.
+  void present(const DisplayFrame& frame, TerminalSize size, std::string& out);
+
+  // The notice for a terminal smaller than `needed`: the size needed and the size it has.
+  void presentTooSmall(TerminalSize needed, TerminalSize size, std::string& out);
+
+  // The terminal area that a page of columns × rows takes in a terminal of `size`.
+  static TerminalSize sizeNeeded(int columns, int rows, TerminalSize size);
+
+  // The next call repaints everything on a cleared terminal.
+  void invalidate();
+
+ private:
+  struct Page {
+    std::span<const Cell> cells;
+    int columns = 0;
+    int rows = 0;
+    bool monochrome = false;
+    CursorView cursor;
+  };
+
+  // Where a page stands on the terminal; a change clears the terminal and repaints.
+  struct Placement {
+    TerminalSize size;
+    int top = 0;
+    int left = 0;
+    int cellColumns = 1;
+    int columns = 0;
+    int rows = 0;
+    bool monochrome = false;
+    friend bool operator==(const Placement&, const Placement&) = default;
+  };
+
+  // A cell's look in SGR terms; a colour of -1 is the terminal's default.
+  struct Style {
+    int foreground = -1;  // PC colour 0..15
+    int background = -1;  // PC colour 0..7
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    friend bool operator==(const Style&, const Style&) = default;
+  };
+
+  void draw(const Page& page, TerminalSize size, int cellColumns, std::string& out);
+  void drawCells(const Page& page, const Placement& placement, bool repaint, std::string& out);
+  void drawCursor(const Page& page, const Placement& placement, std::string& out);
+  void moveTo(int row, int column, std::string& out);
+  void setStyle(const Style& style, std::string& out);
+  void appendColour(int pcColour, bool background, std::string& out) const;
+
+  TerminalTraits traits_;
+  GlyphTable narrowGlyphs_;
+  GlyphTable wideGlyphs_;
+  std::vector<Cell> noticeCells_;
+
+  // What the terminal shows as the last output left it; empty where it is not known.
+  std::optional<Placement> placement_;
+  std::vector<Cell> shownCells_;
+  Style style_;  // known once a repaint has reset it
+  std::optional<bool> cursorShown_;
+  std::optional<int> cursorShape_;
+  int cursorRow_ = -1;  // counted from 0; -1 where not known
+  int cursorColumn_ = -1;
+};
+
+}  // namespace cavedart::platform::terminal
