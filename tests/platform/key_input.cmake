@@ -1,1 +1,7 @@
-# tests of this part
+cavedart_add_tests(cavedart_key_input_tests
+  SOURCES
+    key_pc_keys_test.cpp
+    key_escape_sequences_test.cpp
+    key_decoder_test.cpp
+    key_release_inference_test.cpp
+  LIBRARIES cavedart_platform_terminal)
