@@ -1,0 +1,95 @@
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "console/machine.hpp"
+#include "game/flight_loop.hpp"
+#include "platform/host_ended.hpp"
+#include "platform/posix/posix_fault_traps.hpp"
+#include "platform/terminal/terminal_host.hpp"
+#include "platform/terminal/terminal_host_options.hpp"
+#include "platform/terminal/tty.hpp"
+
+namespace {
+
+using namespace cavedart::platform;
+using namespace cavedart::platform::terminal;
+
+constexpr int usageStatus = 2;
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+TerminalTraits traitsOfEnvironment() {
+  std::setlocale(LC_CTYPE, "");
+  return detectTraits(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty(),
+                      nl_langinfo(CODESET));
+}
+
+// The terminal the program runs on, closed at the end.
+class ControllingTerminal {
+ public:
+  ControllingTerminal() : fd_(openControllingTerminal()) {}
+  ~ControllingTerminal() {
+    if (fd_) close(*fd_);
+  }
+  ControllingTerminal(const ControllingTerminal&) = delete;
+  ControllingTerminal& operator=(const ControllingTerminal&) = delete;
+  const std::optional<int>& fd() const { return fd_; }
+
+ private:
+  std::optional<int> fd_;
+};
+
+int play(const HostOptions& options) {
+  ControllingTerminal terminal;
+  if (!terminal.fd()) {
+    std::cerr << "cavedart: there is no terminal to play on; it draws on the terminal it runs in "
+                 "(/dev/tty), even when standard input and output are redirected\n";
+    return usageStatus;
+  }
+  try {
+    TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
+                      HostSettings{options.frame_ms, traitsOfEnvironment()});
+    PosixFaultTraps traps;
+    return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
+  } catch (const HostEnded& ended) {
+    return ended.exitStatus;
+  } catch (const TerminalUnavailable& unavailable) {
+    std::cerr << "cavedart: cannot play on this terminal: " << unavailable.what() << "\n";
+    return usageStatus;
+  } catch (const std::exception& failure) {
+    // Unwound this far, the terminal has been given back before the message shows.
+    std::cerr << "cavedart: internal error: " << failure.what() << "\n";
+    return EXIT_FAILURE;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  HostOptions options = parseHostOptions(arguments);
+  switch (options.action) {
+    case HostOptions::Action::help:
+      std::cout << helpText();
+      return EXIT_SUCCESS;
+    case HostOptions::Action::version:
+      std::cout << "cavedart " CAVEDART_VERSION "\n";
+      return EXIT_SUCCESS;
+    case HostOptions::Action::usageError:
+      std::cerr << "cavedart: " << options.problem << "\n" << usageText();
+      return usageStatus;
+    case HostOptions::Action::play:
+      break;
+  }
+  return play(options);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cavedart::platform::terminal {
+
+// What the command line asks of the terminal host.
+struct HostOptions {
+  enum class Action { play, help, version, usageError };
+  Action action = Action::play;
+  int frame_ms = 55;    // the pace: the PC timer's 18.2 ticks a second
+  std::string problem;  // for a usage error: what was wrong
+};
+
+inline constexpr int defaultFramesPerSecond = 18;
+inline constexpr int maxFramesPerSecond = 1000;
+
+// The options without the program's name.
+HostOptions parseHostOptions(std::span<const std::string_view> arguments);
+
+// For --help, on standard output.
+std::string helpText();
+// After a usage error, on standard error.
+std::string usageText();
+
+}  // namespace cavedart::platform::terminal
