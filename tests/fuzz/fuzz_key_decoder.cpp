@@ -1,0 +1,80 @@
+// Arbitrary bytes at arbitrary time steps, with and without reported releases. Input: a mode byte,
+// then chunks of [length, time step in ms, bytes...]; a length with bit 7 set only lets time pass.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "platform/terminal/key_decoder.hpp"
+
+namespace {
+
+using cavedart::platform::KeyboardSink;
+using cavedart::platform::KeyStroke;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Checks the scan bytes as a PC keyboard would send them: 0xE0 only before a code, and every break
+// after a make of the same key.
+class ScanByteModel final : public KeyboardSink {
+ public:
+  void scanByte(std::uint8_t byte) override {
+    if (byte == 0xE0) {
+      check(!prefixed_);
+      prefixed_ = true;
+      return;
+    }
+    bool& down = down_[prefixed_ ? 1 : 0][byte & 0x7F];
+    if (byte & 0x80) {
+      check(down);
+      down = false;
+    } else {
+      down = true;
+    }
+    prefixed_ = false;
+  }
+  void keyStroke(const KeyStroke& stroke) override {
+    check(!prefixed_);
+    check(stroke.character != 0 || stroke.scanCode != 0);  // never Ctrl-Break
+  }
+  bool betweenBytes() const { return !prefixed_; }
+
+ private:
+  bool prefixed_ = false;
+  std::array<std::array<bool, 128>, 2> down_{};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  ScanByteModel model;
+  cavedart::platform::terminal::KeyDecoder decoder(model);
+  decoder.setReleaseReporting((data[0] & 1) != 0);
+  std::span<const std::uint8_t> input(data + 1, size - 1);
+  std::int64_t now_ms = 0;
+  while (input.size() >= 2) {
+    bool timeOnly = (input[0] & 0x80) != 0;
+    std::size_t length = std::min<std::size_t>(input[0] & 0x7F, input.size() - 2);
+    now_ms += input[1];
+    if (timeOnly) {
+      decoder.advanceTo(now_ms);
+    } else {
+      decoder.feed(input.subspan(2, length), now_ms);
+    }
+    check(model.betweenBytes());
+    std::optional<std::int64_t> deadline_ms = decoder.deadline_ms();
+    check(!deadline_ms || *deadline_ms > now_ms);
+    input = input.subspan(2 + (timeOnly ? 0 : length));
+  }
+  // every timeout runs out in a few steps: nothing waits for ever or spins
+  for (int step = 0; std::optional<std::int64_t> deadline_ms = decoder.deadline_ms(); ++step) {
+    check(step < 4 && *deadline_ms > now_ms);
+    now_ms = *deadline_ms;
+    decoder.advanceTo(now_ms);
+  }
+  check(model.betweenBytes());
+  return 0;
+}
