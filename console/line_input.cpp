@@ -43,8 +43,14 @@ class LineEditor {
   std::string run() {
     resolvePendingWrap();
     for (;;) {
-      if (!keyWaiting()) applyBatch();
-      std::optional<EditAction> action = editActionOf(nextKey());
+      if (!keyWaiting()) {
+        TextScreen::UpdateHold hold(screen_);
+        applyBatch();
+      }
+      const KeyEvent key = nextKey();
+      // Whatever one key does reaches the display as one update.
+      TextScreen::UpdateHold hold(screen_);
+      std::optional<EditAction> action = editActionOf(key);
       if (!action) continue;
       if (*action == EditAction::type) {
         if (batch_.size() == maxBatch_characters) applyBatch();
@@ -83,7 +89,7 @@ class LineEditor {
       screen_.showWaitingCursor(insertMode_ ? insertCursorStartLine : screen_.cursorStartLine(),
                                 screen_.cursorEndLine());
       keyboard_.waitForEvent();
-      screen_.applyCursorVisibility();
+      screen_.hideCursor();
     }
     lastKey_ = *keyboard_.takeEvent();
     return lastKey_;

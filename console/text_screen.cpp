@@ -116,11 +116,13 @@ void TextScreen::beginOperation() {
 
 platform::CursorView TextScreen::cursorView() const {
   const Shape shape = waitingShape_.value_or(Shape{cursorStartLine_, cursorEndLine_});
-  return platform::CursorView{waitingShape_.has_value() || cursorVisible_, cursorRow_,
-                              std::min(cursorColumn_, columns_), shape.startLine, shape.endLine};
+  const bool shown = waitingShape_.has_value() || (cursorVisible_ && !cursorHidden_);
+  return platform::CursorView{shown, cursorRow_, std::min(cursorColumn_, columns_), shape.startLine,
+                              shape.endLine};
 }
 
 void TextScreen::present() {
+  if (updateHolds_ > 0) return;
   const platform::CursorView cursor = cursorView();
   // Where a hidden cursor stands is not shown.
   const bool cursorChanged = cursor.shown != shownCursor_.shown || (cursor.shown && cursor != shownCursor_);
@@ -279,6 +281,7 @@ void TextScreen::locate(Argument row, Argument column, Argument cursorVisible, A
   if (row) cursorRow_ = *row;
   if (column) cursorColumn_ = *column;
   waitingShape_.reset();
+  cursorHidden_ = false;
   present();
 }
 
@@ -366,6 +369,7 @@ void TextScreen::output(std::uint8_t c) {
       break;
   }
   waitingShape_.reset();
+  cursorHidden_ = false;
 }
 
 void TextScreen::advanceLine() {
@@ -443,6 +447,7 @@ void TextScreen::restoreStartScreen() {
   // The cursor the display showed before the program is shown again.
   cursorVisible_ = true;
   waitingShape_.reset();
+  cursorHidden_ = false;
   present();
 }
 
@@ -492,12 +497,21 @@ void TextScreen::setCursorPosition(int row, int column) {
 void TextScreen::showWaitingCursor(int startLine, int endLine) {
   beginOperation();
   waitingShape_ = Shape{startLine, endLine};
+  cursorHidden_ = false;
+  present();
+}
+
+void TextScreen::hideCursor() {
+  beginOperation();
+  waitingShape_.reset();
+  cursorHidden_ = true;
   present();
 }
 
 void TextScreen::applyCursorVisibility() {
   beginOperation();
   waitingShape_.reset();
+  cursorHidden_ = false;
   present();
 }
 

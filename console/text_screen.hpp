@@ -51,8 +51,24 @@ class TextScreen {
   void setCursorPosition(int row, int column);
   // Shows the cursor with the given shape while a line input waits, whatever `cursorVisible` says.
   void showWaitingCursor(int startLine, int endLine);
+  // Hides the cursor while a key is handled, until the next showWaitingCursor or applyCursorVisibility.
+  void hideCursor();
   // Shows or hides the cursor again according to `cursorVisible`.
   void applyCursorVisibility();
+
+  // Holds back what the display is shown until the hold ends, so that a batch of writes is one update.
+  class UpdateHold {
+   public:
+    explicit UpdateHold(TextScreen& screen) : screen_(screen) { ++screen_.updateHolds_; }
+    ~UpdateHold() {
+      if (--screen_.updateHolds_ == 0) screen_.present();
+    }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+   private:
+    TextScreen& screen_;
+  };
 
   int mode() const { return mode_; }
   bool colorEnabled() const { return colorEnabled_; }
@@ -145,6 +161,8 @@ class TextScreen {
   bool keyLineShown_ = false;
 
   std::optional<Shape> waitingShape_;  // set while a line input waits for a key
+  bool cursorHidden_ = false;          // set while a line input handles a key
+  int updateHolds_ = 0;
   bool operationRan_ = false;
   bool startModePending_ = false;   // the start mode could not be represented: the first operation sets ours
   bool startShiftPending_ = false;  // the cursor started on the last row

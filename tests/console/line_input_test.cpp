@@ -142,6 +142,16 @@ TEST_F(EditLineTest, ABatchBeyondTheLimitIsRefusedWholeWithOneBeep) {
   EXPECT_EQ(beeps(), 1);
 }
 
+TEST_F(EditLineTest, ABatchOfTypedAheadKeysReachesTheDisplayAsOneUpdate) {
+  const std::size_t shownBefore = host.display.shown().size();
+  typeAhead(keys({std::string(16, 'a').c_str()}));
+  press(keys({key::enter}));
+  editLine(screen(), keyboard());
+  // the batch, then the cursor shown for the wait, then hidden again for Enter
+  ASSERT_EQ(host.display.shown().size() - shownBefore, 3u);
+  EXPECT_EQ(rowText(host.display.shown()[shownBefore], 1), std::string(16, 'a'));
+}
+
 TEST_F(EditLineTest, TheCursorShowsWhileWaitingWithTheInsertShapeAndHidesAfterwards) {
   screen().locate(5, 3);
   press(keys({"a", key::ins, key::enter}));
