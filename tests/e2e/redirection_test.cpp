@@ -1,0 +1,80 @@
+// Standard input and output redirected while the screen stays on the terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/game_session.hpp"
+
+namespace cavedart::e2e {
+namespace {
+
+// A file in /tmp for the length of a test.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& content = "") {
+    char name[] = "/tmp/cavedart-e2e-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    path_ = name;
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+  }
+  ~TemporaryFile() { unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+  std::string content() const {
+    std::ifstream file(path_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(RedirectedOutput, TheBreakGoesToTheFileAndNoReturnPromptWaits) {
+  TemporaryFile output;
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.standardOutputFile = output.path();
+  GameSession game{launch};
+  ASSERT_TRUE(game.flying()) << "the screen is not on the terminal";
+  ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  game.terminal.press(ctrlCKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "waits for a key although standard output is a file";
+  EXPECT_EQ(exit->shellStatus, 130);
+  EXPECT_EQ(output.content(), "*Break*");
+  expectTerminalGivenBack(game.terminal);
+}
+
+TEST(RedirectedOutput, ANormalEndWritesNothing) {
+  TemporaryFile output;
+  Launch launch = gameLaunch(KeyboardProtocol::legacy);
+  launch.standardOutputFile = output.path();
+  GameSession game{launch};
+  ASSERT_TRUE(game.flying());
+  game.terminal.press(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_EQ(output.content(), "");
+  expectTerminalGivenBack(game.terminal);
+}
+
+// The first frame takes its keys from standard input until it ends, and the end of input is a normal end.
+TEST(RedirectedInput, KeysComeFromTheFileAndItsEndEndsTheGame) {
+  TemporaryFile input("y\r\nn\r\n\x1b[A\x03");
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.standardInputFile = input.path();
+  GameSession game{launch};
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still running after the end of its input";
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_NE(game.terminal.output().find("\x1b[?1049h"), std::string::npos) << "never took the terminal";
+  expectTerminalGivenBack(game.terminal);
+}
+
+}  // namespace
+}  // namespace cavedart::e2e
