@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/terminal/colour_palette.hpp"
@@ -16,6 +17,11 @@ constexpr int blockShape = 2;      // CSI 2 SP q, steady block
 constexpr int underlineShape = 4;  // CSI 4 SP q, steady underline
 
 constexpr std::uint8_t blankCode = 32;
+// What a cleared cell shows, and a value no cell's key takes, for a cell in an unknown state.
+constexpr Cell erasedKey{blankCode, 0x00};
+constexpr Cell unknownKey{0, 0x00};
+// About what a row's deletion costs, counted in cells written
+constexpr int shiftCostInCells = 3;
 constexpr std::uint8_t noticeAttribute = 7;
 
 void appendNumber(int value, std::string& out) {
@@ -26,6 +32,18 @@ void appendNumber(int value, std::string& out) {
     value /= 10;
   } while (value > 0);
   while (count > 0) out += digits[--count];
+}
+
+// CSI n final, with n left out where it is the default 1.
+std::string sequence(int count, char final) {
+  std::string bytes = "\x1b[";
+  if (count != 1) appendNumber(count, bytes);
+  bytes += final;
+  return bytes;
+}
+
+std::string shorter(std::string a, std::string b) {
+  return b.size() < a.size() ? b : a;
 }
 
 int cellColumnsFor(int columns, TerminalSize size) {
@@ -101,18 +119,20 @@ void Presenter::draw(const Page& page, TerminalSize size, int cellColumns, std::
   out += synchronizedBegin;
   std::size_t body = out.size();
 
-  bool repaint = placement_ != placement;
-  if (repaint) {
+  if (placement_ != placement) {
+    // Cleared in the erase colour, a blank picture needs nothing more
     out += attributesReset;
-    out += "\x1b[2J";
     style_ = Style{};
+    setStyle(eraseStyle(page.monochrome), out);
+    out += "\x1b[2J";
     cursorRow_ = -1;
     cursorColumn_ = -1;
     placement_ = placement;
+    shownCells_.assign(page.cells.size(), erasedKey);
   }
-  drawCells(page, placement, repaint, out);
+  const GlyphTable& glyphs = cellColumns == 2 ? wideGlyphs_ : narrowGlyphs_;
+  for (int row = 0; row < page.rows; ++row) drawRow(page, placement, glyphs, row, out);
   drawCursor(page, placement, out);
-  shownCells_.assign(page.cells.begin(), page.cells.end());
 
   if (out.size() == body) {
     out.resize(start);
@@ -121,33 +141,88 @@ void Presenter::draw(const Page& page, TerminalSize size, int cellColumns, std::
   }
 }
 
-void Presenter::drawCells(const Page& page, const Placement& placement, bool repaint, std::string& out) {
-  const GlyphTable& glyphs = placement.cellColumns == 2 ? wideGlyphs_ : narrowGlyphs_;
-  for (int row = 0; row < page.rows; ++row) {
-    for (int column = 0; column < page.columns; ++column) {
-      std::size_t index = static_cast<std::size_t>(row) * page.columns + column;
-      Cell cell = page.cells[index];
-      if (!repaint && cell == shownCells_[index]) continue;
+Presenter::Look Presenter::lookOf(Cell cell, bool monochrome) {
+  int foreground = cell.attribute & 0x0F;
+  int background = (cell.attribute >> 4) & 0x07;
+  bool blink = (cell.attribute & 0x80) != 0;
+  if (!monochrome) return Look{Style{foreground, background, false, blink, false}, cell.character};
+  // A black-and-white display hides a character in the colour of its background
+  std::uint8_t code = foreground == background ? blankCode : cell.character;
+  return Look{Style{-1, -1, (foreground & 8) != 0, blink, isLightBackground(background)}, code};
+}
 
-      int foreground = cell.attribute & 0x0F;
-      int background = (cell.attribute >> 4) & 0x07;
-      bool blink = (cell.attribute & 0x80) != 0;
-      Style style{foreground, background, false, blink, false};
-      std::uint8_t code = cell.character;
-      if (page.monochrome) {
-        style = Style{-1, -1, (foreground & 8) != 0, blink, isLightBackground(background)};
-        if (foreground == background) code = blankCode;  // a black-and-white display hides it
-      }
-      // A cleared terminal already shows a plain blank
-      if (repaint && style == Style{} && glyphs.glyphOf(code) == glyphs.glyphOf(blankCode)) continue;
+Cell Presenter::visualKey(Cell cell, bool monochrome) {
+  Look look = lookOf(cell, monochrome);
+  if (look.code != blankCode && look.code != 0) return cell;
+  // Of a blank only its background shows
+  if (monochrome) return Cell{blankCode, static_cast<std::uint8_t>(look.style.reverse ? 0x70 : 0x00)};
+  return Cell{blankCode, static_cast<std::uint8_t>(cell.attribute & 0x70)};
+}
 
-      moveTo(placement.top + row, placement.left + column * placement.cellColumns, out);
-      setStyle(style, out);
-      out += glyphs.glyphOf(code);
-      cursorColumn_ += placement.cellColumns;
-      if (cursorColumn_ >= placement.size.columns) cursorColumn_ = -1;  // held at the right edge
-    }
+Presenter::Style Presenter::eraseStyle(bool monochrome) const {
+  Style erase = style_;
+  erase.background = monochrome ? -1 : 0;
+  return erase;
+}
+
+void Presenter::drawRow(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
+                        std::string& out) {
+  const Cell* cells = &page.cells[static_cast<std::size_t>(row) * page.columns];
+  Cell* shown = &shownCells_[static_cast<std::size_t>(row) * page.columns];
+  int terminalRow = placement.top + row;
+  rowKeys_.resize(page.columns);
+  Cell* key = rowKeys_.data();
+  int changed = 0;
+  int changedAfterShift = 1;  // the cell that enters on the right
+  for (int column = 0; column < page.columns; ++column) {
+    key[column] = visualKey(cells[column], page.monochrome);
+    changed += key[column] != shown[column];
+    if (column + 1 < page.columns) changedAfterShift += key[column] != shown[column + 1];
   }
+  // A row that moved one cell left: deleting its first cell moves the rest with it
+  if (changedAfterShift + shiftCostInCells < changed) {
+    setStyle(eraseStyle(page.monochrome), out);
+    moveTo(terminalRow, placement.left, out);
+    out += sequence(placement.cellColumns, 'P');
+    std::copy(shown + 1, shown + page.columns, shown);
+    shown[page.columns - 1] = unknownKey;
+  }
+  for (int column = 0; column < page.columns; ++column) {
+    if (key[column] == shown[column]) continue;
+    Look look = lookOf(cells[column], page.monochrome);
+    int terminalColumn = placement.left + column * placement.cellColumns;
+    rewriteGap(page, placement, glyphs, row, terminalColumn, out);
+    moveTo(terminalRow, terminalColumn, out);
+    setStyle(look.style, out);
+    out += glyphs.glyphOf(look.code);
+    shown[column] = key[column];
+    cursorColumn_ += placement.cellColumns;
+    if (cursorColumn_ >= placement.size.columns) cursorColumn_ = -1;  // held at the right edge
+  }
+}
+
+void Presenter::rewriteGap(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
+                           int terminalColumn, std::string& out) {
+  int fromColumn = cursorColumn_ - placement.left;
+  if (cursorRow_ != placement.top + row || fromColumn < 0 || cursorColumn_ >= terminalColumn ||
+      fromColumn % placement.cellColumns != 0) {
+    return;
+  }
+  // The cells between are unchanged: writing them again in the same style can be cheaper than a move
+  std::size_t moveBytes = movement(placement.top + row, terminalColumn).size();
+  std::size_t gapBytes = 0;
+  int first = fromColumn / placement.cellColumns;
+  int last = (terminalColumn - placement.left) / placement.cellColumns;
+  const Cell* cells = &page.cells[static_cast<std::size_t>(row) * page.columns];
+  for (int column = first; column < last; ++column) {
+    Look look = lookOf(cells[column], page.monochrome);
+    if (look.style != style_) return;
+    gapBytes += glyphs.glyphOf(look.code).size();
+    if (gapBytes > moveBytes) return;
+  }
+  for (int column = first; column < last; ++column)
+    out += glyphs.glyphOf(lookOf(cells[column], page.monochrome).code);
+  cursorColumn_ = terminalColumn;
 }
 
 void Presenter::drawCursor(const Page& page, const Placement& placement, std::string& out) {
@@ -172,22 +247,36 @@ void Presenter::drawCursor(const Page& page, const Placement& placement, std::st
 }
 
 void Presenter::moveTo(int row, int column, std::string& out) {
-  if (row == cursorRow_ && column == cursorColumn_) return;
-  out += "\x1b[";
-  if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_) {
-    int distance = column - cursorColumn_;
-    if (distance > 1) appendNumber(distance, out);
-    out += 'C';
-  } else {
-    appendNumber(row + 1, out);
-    if (column > 0) {
-      out += ';';
-      appendNumber(column + 1, out);
-    }
-    out += 'H';
-  }
+  out += movement(row, column);
   cursorRow_ = row;
   cursorColumn_ = column;
+}
+
+std::string Presenter::movement(int row, int column) const {
+  if (row == cursorRow_ && column == cursorColumn_) return {};
+  std::string absolute = "\x1b[";
+  if (row > 0 || column > 0) appendNumber(row + 1, absolute);
+  if (column > 0) {
+    absolute += ';';
+    appendNumber(column + 1, absolute);
+  }
+  absolute += 'H';
+  if (cursorRow_ < 0) return absolute;
+
+  std::string relative;
+  if (row != cursorRow_) {
+    relative =
+        shorter(sequence(std::abs(row - cursorRow_), row > cursorRow_ ? 'B' : 'A'), sequence(row + 1, 'd'));
+  }
+  if (column != cursorColumn_) {
+    std::string toColumn = sequence(column + 1, 'G');
+    if (cursorColumn_ >= 0) {
+      toColumn =
+          shorter(sequence(std::abs(column - cursorColumn_), column > cursorColumn_ ? 'C' : 'D'), toColumn);
+    }
+    relative += toColumn;
+  }
+  return shorter(relative, absolute);
 }
 
 void Presenter::setStyle(const Style& style, std::string& out) {

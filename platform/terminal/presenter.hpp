@@ -70,10 +70,25 @@ class Presenter {
     friend bool operator==(const Style&, const Style&) = default;
   };
 
+  // What a cell shows: its style and the code whose glyph is drawn.
+  struct Look {
+    Style style;
+    std::uint8_t code = 32;
+  };
+  static Look lookOf(Cell cell, bool monochrome);
+  // Equal for cells that look the same: a blank is only its background.
+  static Cell visualKey(Cell cell, bool monochrome);
+  // The current style with the background that clearing gives: black, or the default in black and white.
+  Style eraseStyle(bool monochrome) const;
+
   void draw(const Page& page, TerminalSize size, int cellColumns, std::string& out);
-  void drawCells(const Page& page, const Placement& placement, bool repaint, std::string& out);
+  void drawRow(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
+               std::string& out);
   void drawCursor(const Page& page, const Placement& placement, std::string& out);
+  void rewriteGap(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
+                  int terminalColumn, std::string& out);
   void moveTo(int row, int column, std::string& out);
+  std::string movement(int row, int column) const;  // the shortest sequence there from the cursor
   void setStyle(const Style& style, std::string& out);
   void appendColour(int pcColour, bool background, std::string& out) const;
 
@@ -81,11 +96,12 @@ class Presenter {
   GlyphTable narrowGlyphs_;
   GlyphTable wideGlyphs_;
   std::vector<Cell> noticeCells_;
+  std::vector<Cell> rowKeys_;
 
   // What the terminal shows as the last output left it; empty where it is not known.
   std::optional<Placement> placement_;
-  std::vector<Cell> shownCells_;
-  Style style_;  // known once a repaint has reset it
+  std::vector<Cell> shownCells_;  // the visual keys of the page's cells
+  Style style_;                   // known once a repaint has reset it
   std::optional<bool> cursorShown_;
   std::optional<int> cursorShape_;
   int cursorRow_ = -1;  // counted from 0; -1 where not known

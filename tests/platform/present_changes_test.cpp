@@ -84,16 +84,28 @@ TEST(PresentChanges, OnlyTheChangedCellsAreWrittenAndAnUnchangedFrameWritesNothi
 }
 
 TEST(PresentChanges, ACaveScrollingLeftIsDrawnRightFrameAfterFrame) {
-  Session session({40, 43});
-  TestPage page = cavePage();
-  for (int frame = 0; frame < 30; ++frame) {
-    for (int row = 1; row <= 40; ++row) {
-      std::rotate(&page.at(row, 1), &page.at(row, 2), &page.at(row, 40) + 1);
-      page.at(row, 40) = Cell{static_cast<std::uint8_t>((frame + row) % 5 == 0 ? 0xB2 : ' '), 0x0A};
+  struct Case {
+    const char* name;
+    TerminalSize size;
+    PagePlace place;
+  };
+  for (Case test : {Case{"one column a cell, no margin", {40, 43}, {0, 0, 1}},
+                    Case{"two columns a cell, margins", {101, 50}, {3, 10, 2}}}) {
+    SCOPED_TRACE(test.name);
+    Session session(test.size);
+    TestPage page = cavePage();
+    for (int frame = 0; frame < 30; ++frame) {
+      for (int row = 1; row <= 40; ++row) {
+        std::rotate(&page.at(row, 1), &page.at(row, 2), &page.at(row, 40) + 1);
+        page.at(row, 40) = Cell{static_cast<std::uint8_t>((frame + row) % 5 == 0 ? 0xB2 : ' '), 0x0A};
+      }
+      page.put(1, 40, "\xF7", 0x0A);  // the same glyph enters again and again
+      page.put(2, 40, "\xB2", 0x5E);  // other colours end the row before a moving one
+      page.put(20 + frame % 3, 20, ">>", 0x0E);
+      session.present(page);
     }
-    session.present(page);
+    expectShowsPage(session.emulator, session.size, page, test.place);
   }
-  expectShowsPage(session.emulator, session.size, page, {0, 0, 1});
 }
 
 TEST(PresentChanges, ARepaintIsWholeAfterInvalidateAMoveOrAColourSwitch) {
@@ -178,6 +190,15 @@ TEST(PresentCursor, ShownWithItsShapeAtItsCellOrHidden) {
     session.present(page);
     EXPECT_FALSE(session.emulator.cursorVisible());
   }
+  // From the last change written, a row below the cursor
+  Session session({40, 43});
+  TestPage page = cavePage();
+  session.present(page);
+  page.put(6, 8, "X");
+  page.cursor = {true, 5, 9, 7, 7};
+  session.present(page);
+  EXPECT_EQ(session.emulator.cursor().row, 4);
+  EXPECT_EQ(session.emulator.cursor().col, 8);
 }
 
 TEST(PresentTooSmall, TheNoticeSaysTheSizesAndGivesWayToThePicture) {

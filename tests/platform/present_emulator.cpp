@@ -120,15 +120,16 @@ void expectShowsPage(const Emulator& emulator, TerminalSize size, const TestPage
       bool inside = pageRow >= 0 && pageRow < page.rows && column >= place.left &&
                     column < place.left + page.columns * place.cellColumns;
       if (!inside) {
-        expect(seen.glyph == " " && VTERM_COLOR_IS_DEFAULT_BG(&seen.background), row, column, "blank");
+        expect(seen.glyph == " " && emulator.rgbOf(seen.background) == vgaPalette[0], row, column, "margin");
         continue;
       }
       Cell cell = page.cells[static_cast<std::size_t>(pageRow) * page.columns + pageColumn];
       bool leftColumn = (column - place.left) % place.cellColumns == 0;
       expect(!leftColumn || seen.glyph == glyphText(cell.character), row, column, "glyph");
-      expect(emulator.rgbOf(seen.foreground) == vgaPalette[cell.attribute & 15], row, column, "foreground");
       expect(emulator.rgbOf(seen.background) == vgaPalette[(cell.attribute >> 4) & 7], row, column,
              "background");
+      if (cell.character == ' ' || cell.character == 0) continue;  // of a blank only the background shows
+      expect(emulator.rgbOf(seen.foreground) == vgaPalette[cell.attribute & 15], row, column, "foreground");
       expect(seen.blink == ((cell.attribute & 0x80) != 0), row, column, "blink");
     }
   }

@@ -64,7 +64,7 @@ struct PagePlace {
 };
 
 // Expects the emulator to show the page at `place` as a truecolour UTF-8 presenter draws it, and
-// nothing but blanks around it. The page may hold only glyphs whose left column is the glyph itself.
+// nothing but black blanks around it. The page may hold only glyphs whose left column is the glyph itself.
 void expectShowsPage(const Emulator& emulator, TerminalSize size, const TestPage& page, PagePlace place);
 
 // UTF-8 of a code page 437 code's glyph.

@@ -16,12 +16,16 @@ namespace {
 constexpr TerminalSize narrowTerminal{40, 43};  // one column a cell
 constexpr TerminalSize wideTerminal{80, 43};    // two columns a cell
 
-// A page with every attribute byte (or every code) once in its first rows.
+// A page with every code once in its first rows, or every attribute byte, in the order
+// 0, 129, 2, 131, ... that turns blink on and off from one cell to the next.
+int attributeAt(int cell) {
+  return cell * 129 % 256;
+}
 TestPage everyByte(bool asAttributes) {
   TestPage page;
-  for (int value = 0; value < 256; ++value) {
-    auto byte = static_cast<std::uint8_t>(value);
-    page.cells[value] = asAttributes ? Cell{'A', byte} : Cell{byte, 7};
+  for (int cell = 0; cell < 256; ++cell) {
+    page.cells[cell] = asAttributes ? Cell{'A', static_cast<std::uint8_t>(attributeAt(cell))}
+                                    : Cell{static_cast<std::uint8_t>(cell), 7};
   }
   return page;
 }
@@ -56,9 +60,10 @@ TEST(PresentColours, EachDepthShowsEveryAttribute) {
     SCOPED_TRACE(test.name);
     Emulator emulator(narrowTerminal);
     show(emulator, TerminalTraits{test.depth, true}, everyByte(true), narrowTerminal);
-    for (int attribute = 0; attribute < 256; ++attribute) {
+    for (int cell = 0; cell < 256; ++cell) {
+      int attribute = attributeAt(cell);
       SCOPED_TRACE(testing::Message() << "attribute " << attribute);
-      Emulator::SeenCell seen = emulator.cell(attribute / 40, attribute % 40);
+      Emulator::SeenCell seen = emulator.cell(cell / 40, cell % 40);
       int foreground = attribute & 15;
       int background = (attribute >> 4) & 7;
       EXPECT_EQ(seen.glyph, "A");
@@ -105,16 +110,19 @@ TEST(PresentColours, BlackAndWhiteShowsAttributesAsAMonochromeDisplay) {
     page.colourEnabled = test.colourEnabled;
     Emulator emulator(narrowTerminal);
     show(emulator, TerminalTraits{test.depth, true}, page, narrowTerminal);
-    for (int attribute = 0; attribute < 256; ++attribute) {
+    for (int cell = 0; cell < 256; ++cell) {
+      int attribute = attributeAt(cell);
       SCOPED_TRACE(testing::Message() << "attribute " << attribute);
-      Emulator::SeenCell seen = emulator.cell(attribute / 40, attribute % 40);
+      Emulator::SeenCell seen = emulator.cell(cell / 40, cell % 40);
       int foreground = attribute & 15;
       int background = (attribute >> 4) & 7;
       bool lightBackground = background == 2 || background == 3 || background == 6 || background == 7;
       EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&seen.foreground) && VTERM_COLOR_IS_DEFAULT_BG(&seen.background));
-      EXPECT_EQ(seen.bold, foreground >= 8);
-      EXPECT_EQ(seen.blink, attribute >= 128);
       EXPECT_EQ(seen.reverse, lightBackground);
+      if (foreground != background) {
+        EXPECT_EQ(seen.bold, foreground >= 8);
+        EXPECT_EQ(seen.blink, attribute >= 128);
+      }
       EXPECT_EQ(seen.glyph, foreground == background ? " " : "A") << "same colour on itself is hidden";
     }
   }

@@ -1,0 +1,159 @@
+// The presenter against ncurses over the same 2,000-frame flight: bytes written to the terminal and
+// CPU time per frame. Each benchmark iteration is one frame.
+#include <benchmark/benchmark.h>
+#include <curses.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/present_flight.hpp"
+#include "platform/code_page_437.hpp"
+#include "platform/terminal/colour_palette.hpp"
+#include "platform/terminal/glyph_output.hpp"
+#include "platform/terminal/presenter.hpp"
+
+namespace cavedart::bench {
+namespace {
+
+using platform::Cell;
+using platform::terminal::ColourDepth;
+using platform::terminal::TerminalSize;
+
+constexpr int flightFrames = 2000;
+
+const std::vector<std::vector<Cell>>& flight() {
+  static const std::vector<std::vector<Cell>> frames = [] {
+    std::vector<std::vector<Cell>> all;
+    PresentFlight course;
+    for (int frame = 0; frame < flightFrames; ++frame) all.push_back(course.next());
+    return all;
+  }();
+  return frames;
+}
+
+double cellsChangedPerFrame() {
+  const auto& frames = flight();
+  long changed = 0;
+  for (std::size_t frame = 1; frame < frames.size(); ++frame) {
+    for (std::size_t cell = 0; cell < frames[frame].size(); ++cell)
+      changed += frames[frame][cell] != frames[frame - 1][cell];
+  }
+  return static_cast<double>(changed) / static_cast<double>(frames.size() - 1);
+}
+
+TerminalSize terminalFor(int cellColumns) {
+  return TerminalSize{PresentFlight::columns * cellColumns, PresentFlight::rows};
+}
+
+// Bytes per frame over the flight, its largest frame, and the cells that change in a frame.
+void reportBytes(benchmark::State& state, double totalBytes, std::size_t largest) {
+  state.counters["bytes/frame"] = benchmark::Counter(totalBytes, benchmark::Counter::kAvgIterations);
+  state.counters["largest"] = static_cast<double>(largest);
+  state.counters["cells/frame"] = cellsChangedPerFrame();
+}
+
+// Args: colour depth, columns a cell.
+void presenter(benchmark::State& state) {
+  auto depth = static_cast<ColourDepth>(state.range(0));
+  TerminalSize size = terminalFor(static_cast<int>(state.range(1)));
+  const auto& frames = flight();
+  platform::terminal::Presenter presenter(platform::terminal::TerminalTraits{depth, true});
+  std::string out;
+  double totalBytes = 0;
+  std::size_t largest = 0;
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    out.clear();
+    platform::DisplayFrame shown{
+        frames[frame % frames.size()], PresentFlight::columns, PresentFlight::rows, true, {}};
+    presenter.present(shown, size, out);
+    benchmark::DoNotOptimize(out.data());
+    totalBytes += static_cast<double>(out.size());
+    largest = std::max(largest, out.size());
+    ++frame;
+  }
+  reportBytes(state, totalBytes, largest);
+}
+BENCHMARK(presenter)
+    ->ArgNames({"depth", "cellColumns"})
+    ->Args({static_cast<int>(ColourDepth::palette256), 2})
+    ->Args({static_cast<int>(ColourDepth::trueColour), 2})
+    ->Args({static_cast<int>(ColourDepth::ansi16), 2})
+    ->Args({static_cast<int>(ColourDepth::palette256), 1})
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+// ncurses on a file as its terminal (TERM xterm-256color), drawing the same cells with the same
+// glyphs and the nearest of 256 colours, through its own optimised refresh. Arg: columns a cell.
+void ncurses(benchmark::State& state) {
+  int cellColumns = static_cast<int>(state.range(0));
+  TerminalSize size = terminalFor(cellColumns);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
+  setenv("LINES", std::to_string(size.rows).c_str(), 1);
+  std::FILE* terminal = std::tmpfile();
+  std::FILE* keys = std::fopen("/dev/null", "r");
+  SCREEN* screen = newterm("xterm-256color", terminal, keys);
+  set_term(screen);
+  start_color();
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      init_pair(static_cast<short>(1 + foreground + 16 * background),
+                static_cast<short>(platform::terminal::palette256Of(foreground)),
+                static_cast<short>(platform::terminal::palette256Of(background)));
+    }
+  }
+  curs_set(0);
+  refresh();
+  std::fflush(terminal);
+  long written = std::ftell(terminal);
+
+  const auto& frames = flight();
+  double totalBytes = 0;
+  std::size_t largest = 0;
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    const std::vector<Cell>& cells = frames[frame % frames.size()];
+    for (int row = 0; row < PresentFlight::rows; ++row) {
+      for (int column = 0; column < PresentFlight::columns; ++column) {
+        Cell cell = cells[static_cast<std::size_t>(row) * PresentFlight::columns + column];
+        auto pair = static_cast<short>(1 + (cell.attribute & 15) + 16 * ((cell.attribute >> 4) & 7));
+        attr_t attributes = (cell.attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
+        platform::terminal::ColumnCodes codes = cellColumns == 2
+                                                    ? platform::terminal::doubleWidthCodes(cell.character)
+                                                    : platform::terminal::ColumnCodes{cell.character, 0};
+        for (int part = 0; part < cellColumns; ++part) {
+          wchar_t glyph[2] = {
+              static_cast<wchar_t>(platform::codePage437[part == 0 ? codes.left : codes.right]), 0};
+          cchar_t drawn;
+          setcchar(&drawn, glyph, attributes, pair, nullptr);
+          mvadd_wch(row, column * cellColumns + part, &drawn);
+        }
+      }
+    }
+    refresh();
+    std::fflush(terminal);
+    long now = std::ftell(terminal);
+    totalBytes += static_cast<double>(now - written);
+    largest = std::max(largest, static_cast<std::size_t>(now - written));
+    written = now;
+    ++frame;
+  }
+  endwin();
+  delscreen(screen);
+  std::fclose(keys);
+  std::fclose(terminal);
+  reportBytes(state, totalBytes, largest);
+}
+BENCHMARK(ncurses)
+    ->ArgName("cellColumns")
+    ->Arg(2)
+    ->Arg(1)
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cavedart::bench
