@@ -26,12 +26,13 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero", "signed-integer-o
 
 Trapped faultOfDivision(int dividend, int divisor) {
   volatile int volatileDivisor = divisor;
+  volatile int quotient = 0;
   try {
-    divide(dividend, volatileDivisor);
+    quotient = divide(dividend, volatileDivisor);
   } catch (const Trapped& trapped) {
     return trapped;
   }
-  ADD_FAILURE() << "the division did not fault";
+  ADD_FAILURE() << "the division did not fault but gave " << quotient;
   return {};
 }
 
