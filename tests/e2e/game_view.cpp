@@ -106,7 +106,7 @@ std::optional<GamePosition> GameView::cursor() const {
 
 std::string GameView::picture() const {
   std::string lines;
-  for (int at = 1; at <= pageRows; ++at) lines += "|" + row(at) + "|\n";
+  for (int at = 1; at <= pageRows; ++at) lines.append("|").append(row(at)).append("|\n");
   return lines;
 }
 

@@ -91,12 +91,12 @@ std::string keyBytes(KeyPress key, KeyAction action, KeyboardProtocol protocol, 
   std::string bytes = "\x1b[" + std::to_string(code);
   const bool withText = producesText && action != KeyAction::release && (keyboardFlags & reportText) != 0;
   if (modifiers != 1 || action != KeyAction::press) {
-    bytes += ";" + std::to_string(modifiers) + eventSuffix(action);
+    bytes.append(";").append(std::to_string(modifiers)).append(eventSuffix(action));
   } else if (withText) {
     bytes += ";";
   }
-  if (withText) bytes += ";" + std::to_string(code);
-  return bytes + "u";
+  if (withText) bytes.append(";").append(std::to_string(code));
+  return bytes.append("u");
 }
 
 }  // namespace cavedart::e2e
