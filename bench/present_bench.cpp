@@ -55,10 +55,8 @@ void reportBytes(benchmark::State& state, double totalBytes, std::size_t largest
   state.counters["cells/frame"] = cellsChangedPerFrame();
 }
 
-// Args: colour depth, columns a cell.
-void presenter(benchmark::State& state) {
-  auto depth = static_cast<ColourDepth>(state.range(0));
-  TerminalSize size = terminalFor(static_cast<int>(state.range(1)));
+void presenter(benchmark::State& state, ColourDepth depth, int cellColumns) {
+  TerminalSize size = terminalFor(cellColumns);
   const auto& frames = flight();
   platform::terminal::Presenter presenter(platform::terminal::TerminalTraits{depth, true});
   std::string out;
@@ -77,19 +75,22 @@ void presenter(benchmark::State& state) {
   }
   reportBytes(state, totalBytes, largest);
 }
-BENCHMARK(presenter)
-    ->ArgNames({"depth", "cellColumns"})
-    ->Args({static_cast<int>(ColourDepth::palette256), 2})
-    ->Args({static_cast<int>(ColourDepth::trueColour), 2})
-    ->Args({static_cast<int>(ColourDepth::ansi16), 2})
-    ->Args({static_cast<int>(ColourDepth::palette256), 1})
+BENCHMARK_CAPTURE(presenter, palette256_twoColumnsACell, ColourDepth::palette256, 2)
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presenter, trueColour_twoColumnsACell, ColourDepth::trueColour, 2)
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presenter, ansi16_twoColumnsACell, ColourDepth::ansi16, 2)
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presenter, palette256_oneColumnACell, ColourDepth::palette256, 1)
     ->Iterations(flightFrames)
     ->Unit(benchmark::kMicrosecond);
 
 // ncurses on a file as its terminal (TERM xterm-256color), drawing the same cells with the same
-// glyphs and the nearest of 256 colours, through its own optimised refresh. Arg: columns a cell.
-void ncurses(benchmark::State& state) {
-  int cellColumns = static_cast<int>(state.range(0));
+// glyphs and the nearest of 256 colours, through its own optimised refresh.
+void ncurses(benchmark::State& state, int cellColumns) {
   TerminalSize size = terminalFor(cellColumns);
   std::setlocale(LC_ALL, "C.UTF-8");
   setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
@@ -148,10 +149,10 @@ void ncurses(benchmark::State& state) {
   std::fclose(terminal);
   reportBytes(state, totalBytes, largest);
 }
-BENCHMARK(ncurses)
-    ->ArgName("cellColumns")
-    ->Arg(2)
-    ->Arg(1)
+BENCHMARK_CAPTURE(ncurses, palette256_twoColumnsACell, 2)
+    ->Iterations(flightFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ncurses, palette256_oneColumnACell, 1)
     ->Iterations(flightFrames)
     ->Unit(benchmark::kMicrosecond);
 

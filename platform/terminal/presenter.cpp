@@ -76,9 +76,8 @@ void Presenter::invalidate() {
 }
 
 void Presenter::present(const DisplayFrame& frame, TerminalSize size, std::string& out) {
-  TerminalSize needed = sizeNeeded(frame.columns, frame.rows, size);
-  if (!fits(needed, size)) {
-    presentTooSmall(needed, size, out);
+  if (!fits(sizeNeeded(frame.columns, frame.rows, size), size)) {
+    presentTooSmall(TerminalSize{frame.columns, frame.rows}, size, out);  // the least that will do
     return;
   }
   Page page{frame.cells, frame.columns, frame.rows,
@@ -162,6 +161,7 @@ Cell Presenter::visualKey(Cell cell, bool monochrome) {
 Presenter::Style Presenter::eraseStyle(bool monochrome) const {
   Style erase = style_;
   erase.background = monochrome ? -1 : 0;
+  erase.reverse = false;  // some terminals clear in reverse video
   return erase;
 }
 

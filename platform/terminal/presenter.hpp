@@ -78,7 +78,8 @@ class Presenter {
   static Look lookOf(Cell cell, bool monochrome);
   // Equal for cells that look the same: a blank is only its background.
   static Cell visualKey(Cell cell, bool monochrome);
-  // The current style with the background that clearing gives: black, or the default in black and white.
+  // The current style as clearing needs it: black, or the default background in black and white, and
+  // no reverse video.
   Style eraseStyle(bool monochrome) const;
 
   void draw(const Page& page, TerminalSize size, int cellColumns, std::string& out);

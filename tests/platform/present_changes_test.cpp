@@ -2,6 +2,7 @@
 // for a small terminal, repaints, and the fixed enter and leave sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,23 @@ TEST(PresentChanges, ACaveScrollingLeftIsDrawnRightFrameAfterFrame) {
       session.present(page);
     }
     expectShowsPage(session.emulator, session.size, page, test.place);
+  }
+}
+
+TEST(PresentChanges, RowsShiftedInReverseVideoLeaveTheMarginsPlain) {
+  Session session({101, 50}, TerminalTraits{ColourDepth::none, true});
+  TestPage page;
+  for (int column = 1; column <= 40; ++column)
+    page.put(5, column, column % 2 == 0 ? "A" : " ", column % 3 == 0 ? 0x07 : 0x70);
+  for (int frame = 0; frame < 3; ++frame) {
+    std::rotate(&page.at(5, 1), &page.at(5, 2), &page.at(5, 40) + 1);
+    session.present(page);
+    for (int column = 0; column < 101; ++column) {
+      Emulator::SeenCell seen = session.emulator.cell(7, column);
+      bool inside = column >= 10 && column < 90;
+      bool light = inside && page.at(5, (column - 10) / 2 + 1).attribute == 0x70;
+      EXPECT_EQ(seen.reverse, light) << "frame " << frame << ", column " << column;
+    }
   }
 }
 
@@ -222,6 +240,10 @@ TEST(PresentTooSmall, TheNoticeSaysTheSizesAndGivesWayToThePicture) {
   session.emulator.resize(wideTerminal);
   session.present(page);
   expectShowsPage(session.emulator, session.size, page, widePlace);
+
+  Session shortOfRows({80, 42});
+  shortOfRows.present(page);
+  EXPECT_EQ(shortOfRows.emulator.rowText(20).substr(22, 15), "Needed: 40 x 43") << "the least that will do";
 
   Session tiny({10, 2});
   tiny.present(page);
