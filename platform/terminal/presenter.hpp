@@ -21,8 +21,12 @@ struct TerminalSize {
 // Turns the visible page into the bytes that show it on a terminal, centred. A cell is two columns
 // wide where the terminal has twice the page's columns or more, else one. Each call appends only what
 // changed since the last picture (cells, colours, cursor), between the synchronized-output marks, and
-// nothing at all when nothing changed. It assumes that nothing else draws on the terminal between two
-// calls; after a resize, a suspend or anything else written to it, call invalidate().
+// nothing at all when nothing changed. Around the picture the terminal is blank: black in colour (it
+// clears in the current background, as today's terminals do), the default background in black and
+// white. The cursor shows only where the frame shows it: an underline, or a block for a cursor that
+// starts in the upper half of the cell. It expects autowrap off (presentationEnter) and nothing else
+// drawing on the terminal between two calls; after a resize, a suspend or anything else written to
+// it, call invalidate().
 class Presenter {
  public:
   explicit Presenter(TerminalTraits traits);
