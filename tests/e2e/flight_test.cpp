@@ -1,6 +1,8 @@
 // The game played through, once as a terminal with key releases and once as one without.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/e2e/game_session.hpp"
 
 namespace cavedart::e2e {
@@ -25,6 +27,14 @@ TEST_P(Flight, StartsFliesAndEndsWithEscape) {
   ASSERT_TRUE(game.flying()) << game.view.picture();
   EXPECT_TRUE(game.terminal.alternateScreen());
   EXPECT_FALSE(game.terminal.cursorVisible());
+  // The protocol is switched on only where the terminal said it has it, with releases and every key.
+  const std::vector<int>& pushed = game.terminal.controls().pushedFlags();
+  if (GetParam() == KeyboardProtocol::releases) {
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0] & 0b1011, 0b1011) << "flags " << pushed[0];
+  } else {
+    EXPECT_TRUE(pushed.empty());
+  }
   EXPECT_EQ(game.ship(), (GamePosition{20, 20}));
   expectColours(game.view, 19, 19, ">-", pc::lightRed, pc::black);
   expectColours(game.view, 20, 20, ">>", pc::yellow, pc::black);
@@ -84,6 +94,8 @@ TEST_P(Flight, CrashShowsGameOverAndYFliesOn) {
   expectColours(game.view, ship.row + 1, ship.column - 1, ">-", pc::yellow, pc::magenta);
   expectColours(game.view, 20, 15, "GAME OVER!", pc::brightWhite, pc::black);
   expectColours(game.view, 22, 12, "Play again?(y/n)", pc::brightWhite, pc::black);
+  const int shape = game.terminal.controls().lastCursorShape();
+  EXPECT_TRUE(shape == 3 || shape == 4) << "the line input's cursor is an underline, not shape " << shape;
 
   // The prompt blocks: nothing is drawn while it waits.
   const std::size_t written = game.terminal.output().size();

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <system_error>
 
 namespace cavedart::e2e {
@@ -210,8 +209,7 @@ void PtyTerminal::pump(milliseconds timeout) {
 void PtyTerminal::reap() {
   int status = 0;
   if (waitpid(pid_, &status, 0) != pid_) fail("waitpid");
-  exit_ = WIFSIGNALED(status) ? ProgramExit{128 + WTERMSIG(status), true}
-                              : ProgramExit{WEXITSTATUS(status), false};
+  exit_ = ProgramExit{WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
   termios after{};
   if (tcgetattr(slave_, &after) == 0) settingsAfter_ = after;
   close(slave_);
@@ -324,8 +322,6 @@ TerminalCell PtyTerminal::cell(int row, int column) const {
   result.foreground = colourOf(screen_, decoded.fg, true);
   result.background = colourOf(screen_, decoded.bg, false);
   result.bold = decoded.attrs.bold != 0;
-  result.blink = decoded.attrs.blink != 0;
-  result.reverse = decoded.attrs.reverse != 0;
   return result;
 }
 

@@ -57,14 +57,11 @@ struct TerminalCell {
   TerminalColour foreground;
   TerminalColour background;
   bool bold = false;
-  bool blink = false;
-  bool reverse = false;
 };
 
 // As a shell reports it: the exit code, or 128 + the signal that ended the process.
 struct ProgramExit {
   int shellStatus = 0;
-  bool bySignal = false;
 };
 
 // Runs a program on a pseudo-terminal with libvterm as the terminal: answers its keyboard query as a
