@@ -3,8 +3,11 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <string>
 
+#include "console/machine.hpp"
 #include "platform/posix/posix_fault_traps.hpp"
+#include "platform/scripted/scripted_platform.hpp"
 
 namespace cavedart::platform {
 namespace {
@@ -80,6 +83,27 @@ TEST(PosixFaultTraps, GiveBackPutsThePreviousDispositionBack) {
   struct sigaction afterDestruction {};
   sigaction(SIGFPE, nullptr, &afterDestruction);
   EXPECT_EQ(afterDestruction.sa_sigaction, before.sa_sigaction) << "the destructor gives back too";
+}
+
+TEST(PosixFaultTraps, ADivisionByZeroInTheProgramEndsItWithTheReport) {
+  struct sigaction before {};
+  sigaction(SIGFPE, nullptr, &before);
+  ScriptedPlatform host;
+  host.streams.redirectOutput();
+  PosixFaultTraps traps;
+  std::string textAfterTheFault;
+  const int status = runProgram(Platform{host.display, host.keyboard, host.streams, traps}, [&](Machine&) {
+    volatile int zero = 0;
+    textAfterTheFault = "the program went on with " + std::to_string(divide(1, zero));
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(textAfterTheFault.empty());
+  const std::string& report = host.streams.output();
+  EXPECT_TRUE(report.starts_with("\r\nDivision by zero in module CAVEDART at address ")) << report;
+  EXPECT_TRUE(report.ends_with("\r\n")) << report;
+  struct sigaction after {};
+  sigaction(SIGFPE, nullptr, &after);
+  EXPECT_EQ(after.sa_sigaction, before.sa_sigaction) << "the end of the program gives the trap back";
 }
 
 }  // namespace
