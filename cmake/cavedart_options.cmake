@@ -3,6 +3,8 @@ function(cavedart_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  # GCC 12 reports false overlaps in inlined std::string concatenation at -O3
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   # A hardware fault trap turns into a run-time error that unwinds like any other
   target_compile_options(${target} PRIVATE -fnon-call-exceptions)
   if(CAVEDART_WARNINGS_AS_ERRORS)
