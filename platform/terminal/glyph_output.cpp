@@ -1,6 +1,7 @@
 #include "platform/terminal/glyph_output.hpp"
 
 #include "platform/code_page_437.hpp"
+#include "platform/utf8.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -58,19 +59,6 @@ std::uint8_t strokeToTheRight(std::uint8_t code) {
       return blank;
   }
   // clang-format on
-}
-
-void appendUtf8(char32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 void appendGlyph(std::uint8_t code, bool utf8, std::string& out) {

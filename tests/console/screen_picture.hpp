@@ -9,6 +9,7 @@
 #include "platform/code_page_437.hpp"
 #include "platform/display.hpp"
 #include "platform/scripted/scripted_platform.hpp"
+#include "platform/utf8.hpp"
 
 namespace cavedart {
 
@@ -23,19 +24,6 @@ struct PictureRegion {
 // A letter for each attribute a test cares about; any other attribute shows as '?'.
 using AttributeKey = std::map<std::uint8_t, char>;
 inline const AttributeKey defaultAttributeKey = {{0x07, '.'}};
-
-inline void appendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 // Rows of a page as a picture: each line is the row's glyphs, '|', then a letter per cell for its
 // attribute. The picture starts with a line break so that it compares with a raw string written as
@@ -52,7 +40,7 @@ inline std::string screenPicture(std::span<const platform::Cell> cells, int colu
     std::string attributes;
     for (int column = region.firstColumn; column <= lastColumn; ++column) {
       const platform::Cell& cell = cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
-      appendUtf8(picture, platform::codePage437[cell.character]);
+      platform::appendUtf8(platform::codePage437[cell.character], picture);
       const auto letter = key.find(cell.attribute);
       attributes += letter == key.end() ? '?' : letter->second;
     }
@@ -66,7 +54,7 @@ inline std::string screenText(const TextScreen& screen, int page, int firstRow, 
   std::string picture = "\n";
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= screen.columns(); ++column) {
-      appendUtf8(picture, platform::codePage437[screen.cell(page, row, column).character]);
+      platform::appendUtf8(platform::codePage437[screen.cell(page, row, column).character], picture);
     }
     picture += "|\n";
   }

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/utf8.hpp"
+
 namespace cavedart::e2e {
 namespace {
 
@@ -92,22 +94,7 @@ TerminalColour colourOf(VTermScreen* screen, VTermColor colour, bool foreground)
 
 std::string utf8(char32_t glyph) {
   std::string bytes;
-  const auto code = static_cast<std::uint32_t>(glyph);
-  if (code < 0x80) {
-    bytes += static_cast<char>(code);
-  } else if (code < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code >> 6));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (code >> 12));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (code >> 18));
-    bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  platform::appendUtf8(glyph, bytes);
   return bytes;
 }
 

@@ -1,22 +1,9 @@
 #include "tests/platform/present_emulator.hpp"
 
+#include "platform/utf8.hpp"
+
 namespace cavedart::platform::terminal {
-namespace {
-
-void appendUtf8(std::uint32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Emulator::Emulator(TerminalSize size) : vterm_(vterm_new(size.rows, size.columns)) {
   vterm_set_utf8(vterm_, 1);
@@ -44,7 +31,7 @@ Emulator::SeenCell Emulator::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &seen);
   SeenCell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && seen.chars[i] != 0; ++i)
-    appendUtf8(seen.chars[i], result.glyph);
+    appendUtf8(static_cast<char32_t>(seen.chars[i]), result.glyph);
   if (result.glyph.empty()) result.glyph = " ";
   result.bold = seen.attrs.bold != 0;
   result.blink = seen.attrs.blink != 0;
