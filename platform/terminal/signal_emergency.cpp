@@ -37,12 +37,16 @@ EmergencyRestore::EmergencyRestore() {
   action.sa_handler = &onCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(crashes); ++i) sigaction(crashes[i], &action, &previous_[i]);
+  for (std::size_t i = 0; i < std::size(fatalSignals); ++i) {
+    sigaction(fatalSignals[i], &action, &previous_[i]);
+    if (previous_[i].sa_handler == SIG_IGN) sigaction(fatalSignals[i], &previous_[i], nullptr);
+  }
 }
 
 EmergencyRestore::~EmergencyRestore() {
   disarm();
-  for (std::size_t i = 0; i < std::size(crashes); ++i) sigaction(crashes[i], &previous_[i], nullptr);
+  for (std::size_t i = 0; i < std::size(fatalSignals); ++i)
+    sigaction(fatalSignals[i], &previous_[i], nullptr);
   installed = false;
 }
 

@@ -7,9 +7,10 @@
 
 namespace cavedart::platform::terminal {
 
-// The last resort when the program crashes: from the signal handler, the terminal's settings and a
-// precomposed restore string are put back once, and then the signal takes its default action. One at
-// a time per process.
+// The last resort when the program crashes or gets a signal that ends it at once: from the signal
+// handler, the terminal's settings and a precomposed restore string are put back once, and then the
+// signal takes its default action. A signal the program was started with ignored stays ignored. One
+// at a time per process.
 class EmergencyRestore {
  public:
   EmergencyRestore();
@@ -22,11 +23,13 @@ class EmergencyRestore {
   // The terminal is back as it was: a crash leaves it alone.
   void disarm();
 
-  static constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE, SIGTRAP, SIGSYS};
+  static constexpr int fatalSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGABRT, SIGFPE,   SIGTRAP,
+                                         SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGPROF,  SIGVTALRM,
+                                         SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
   static constexpr std::size_t capacity = 256;
 
  private:
-  struct sigaction previous_[std::size(crashes)]{};
+  struct sigaction previous_[std::size(fatalSignals)]{};
 };
 
 }  // namespace cavedart::platform::terminal

@@ -365,25 +365,51 @@ TEST(TerminalHost, RedirectedStreamsReadAndWriteTheirFiles) {
   close(output[0]);
 }
 
-TEST(TerminalHost, ACrashPutsTheTerminalBackAndStillDiesOfTheSignal) {
-  FakeTerminal terminal(FakeTerminal::Answers::withReleases);
-  std::size_t before = terminal.written().size();
+TEST(TerminalHost, ACrashOrADeadlySignalPutsTheTerminalBackAndStillDiesOfIt) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  const Case cases[] = {
+      {"a crash", SIGSEGV},           {"a user signal", SIGUSR1}, {"an alarm", SIGALRM},
+      {"a profiling timer", SIGPROF}, {"a CPU limit", SIGXCPU},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal terminal(FakeTerminal::Answers::withReleases);
+    std::size_t before = terminal.written().size();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
+      raise(c.signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.signal);
+    std::string written = terminal.written().substr(before);
+    std::string restore = "\x1b[<u" + std::string(presentationLeave);
+    EXPECT_EQ(count(written, restore), 1u);
+    EXPECT_EQ(written.rfind(restore), written.size() - restore.size()) << "the restore comes last";
+    EXPECT_TRUE(sameSettings(terminal.now(), terminal.before()));
+  }
+}
+
+TEST(TerminalHost, ASignalIgnoredFromTheStartStaysIgnored) {
+  FakeTerminal terminal(FakeTerminal::Answers::withoutReleases);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    signal(SIGUSR2, SIG_IGN);
     TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
-    raise(SIGSEGV);
+    raise(SIGUSR2);
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGSEGV);
-  std::string written = terminal.written().substr(before);
-  std::string restore = "\x1b[<u" + std::string(presentationLeave);
-  EXPECT_EQ(count(written, restore), 1u);
-  EXPECT_EQ(written.rfind(restore), written.size() - restore.size()) << "the restore comes last";
-  EXPECT_TRUE(sameSettings(terminal.now(), terminal.before()));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
