@@ -66,23 +66,18 @@ class LineEditor {
 
  private:
   bool keyWaiting() {
-    if (!keyboard_.inputRedirected()) return keyboard_.eventWaiting();
-    // redirected input is read one byte ahead, so typed-ahead bytes batch as keys do
-    if (!lookahead_ && !inputEnded_) {
-      lookahead_ = keyboard_.readInputByte();
-      inputEnded_ = !lookahead_;
-    }
-    return lookahead_.has_value();
+    // a read of redirected input may block, so no byte counts as waiting and each is shown before the next
+    return !keyboard_.inputRedirected() && keyboard_.eventWaiting();
   }
 
   KeyEvent nextKey() {
     if (keyboard_.inputRedirected()) {
-      if (!keyWaiting()) {
+      const std::optional<std::uint8_t> byte = keyboard_.readInputByte();
+      if (!byte) {
         moveToEnd();
         raiseError(error::inputPastEndOfFile);
       }
-      lastKey_ = KeyEvent::character(*lookahead_);
-      lookahead_.reset();
+      lastKey_ = KeyEvent::character(*byte);
       return lastKey_;
     }
     if (!keyboard_.eventWaiting()) {
@@ -255,8 +250,6 @@ class LineEditor {
   bool insertMode_ = false;
   std::string batch_;
   KeyEvent lastKey_;
-  std::optional<std::uint8_t> lookahead_;
-  bool inputEnded_ = false;
 };
 
 bool blank(char c) {

@@ -220,6 +220,35 @@ TEST_F(EditLineTest, RedirectedBytesAreCharacterKeysAndTheirEndIsError62) {
   EXPECT_EQ(cursor(), std::make_pair(1, 5)) << "moved to the end of the text";
 }
 
+// Redirected standard input that notes what the display showed each time a byte was asked for.
+class ReadWatchingStreams final : public platform::StandardStreams {
+ public:
+  ReadWatchingStreams(platform::ScriptedStreams& streams, const platform::ScriptedDisplay& display)
+      : streams_(streams), display_(display) {}
+  bool inputIsConsole() const override { return false; }
+  bool outputIsConsole() const override { return true; }
+  std::optional<std::uint8_t> readInputByte() override {
+    shownAtRead.push_back(rowText(display_.lastShown(), 1));
+    return streams_.readInputByte();
+  }
+  void writeOutputByte(std::uint8_t byte) override { streams_.writeOutputByte(byte); }
+  std::vector<std::string> shownAtRead;
+
+ private:
+  platform::ScriptedStreams& streams_;
+  const platform::ScriptedDisplay& display_;
+};
+
+TEST_F(EditLineTest, EachRedirectedByteIsShownBeforeTheNextIsRead) {
+  host.streams.redirectInput("ab\r");
+  redirected.input = true;
+  ReadWatchingStreams streams(host.streams, host.display);
+  Keyboard redirectedKeyboard(host.keyboard, streams, redirected);
+  EXPECT_EQ(editLine(screen(), redirectedKeyboard), "ab");
+  // a pipe may hold back its next byte until it sees the echo of the last
+  EXPECT_EQ(streams.shownAtRead, (std::vector<std::string>{"", "a", "ab"}));
+}
+
 TEST_F(EditLineTest, RedirectedInputIsReadNoFurtherThanTheLine) {
   redirectInput("n\rrest");
   EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1), Items{"n"});
