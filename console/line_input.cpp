@@ -84,8 +84,9 @@ class LineEditor {
       screen_.showWaitingCursor(insertMode_ ? insertCursorStartLine : screen_.cursorStartLine(),
                                 screen_.cursorEndLine());
       keyboard_.waitForEvent();
-      screen_.hideCursor();
     }
+    // hidden while the key is handled, also when it was waiting already
+    screen_.hideCursor();
     lastKey_ = *keyboard_.takeEvent();
     return lastKey_;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +166,20 @@ TEST_F(EditLineTest, TheCursorShowsWhileWaitingWithTheInsertShapeAndHidesAfterwa
   typeAhead(keys({"b", key::enter}));
   editLine(screen(), keyboard());
   EXPECT_EQ(watchingKeyboard.shownWhileWaiting.size(), 3u) << "keys that wait need no wait";
+}
+
+TEST_F(EditLineTest, ACursorThatIsOnStaysHiddenWhileTypedAheadKeysAreHandled) {
+  screen().locate(5, 3, 1);
+  const std::size_t shownBefore = host.display.shown().size();
+  typeAhead(keys({"ab"}));
+  press({key::enter});
+  editLine(screen(), keyboard());
+  const std::vector<Shown>& shown = host.display.shown();
+  const auto typed = std::find_if(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end(),
+                                  [](const Shown& frame) { return rowText(frame, 5) == "  ab"; });
+  ASSERT_NE(typed, shown.end());
+  EXPECT_FALSE(typed->cursor.shown);
+  EXPECT_TRUE(shown.back().cursor.shown) << "shown again after the line";
 }
 
 TEST_F(EditLineTest, APendingWrapMovesTheLineToTheNextRowFirst) {
