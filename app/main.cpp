@@ -23,6 +23,14 @@ using namespace cavedart::platform::terminal;
 
 constexpr int usageStatus = 2;
 
+// Text that could not be written (a full disk, a closed pipe) is a failure, as with any command.
+int finishStandardOutput() {
+  std::cout.flush();
+  if (std::cout) return EXIT_SUCCESS;
+  std::cerr << "cavedart: cannot write standard output\n";
+  return EXIT_FAILURE;
+}
+
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string_view() : std::string_view(value);
@@ -81,10 +89,10 @@ int main(int argc, char** argv) {
   switch (options.action) {
     case HostOptions::Action::help:
       std::cout << helpText();
-      return EXIT_SUCCESS;
+      return finishStandardOutput();
     case HostOptions::Action::version:
       std::cout << "cavedart " CAVEDART_VERSION "\n";
-      return EXIT_SUCCESS;
+      return finishStandardOutput();
     case HostOptions::Action::usageError:
       std::cerr << "cavedart: " << options.problem << "\n" << usageText();
       return usageStatus;

@@ -179,7 +179,7 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
     return;
   }
   console_.write(byte, frame_.cursor.row, frame_.cursor.column);
-  if (byte == '\a') ++beeps_;
+  if (byte == '\a') beepPending_ = true;
   changed_ = true;
 }
 
@@ -256,7 +256,7 @@ bool TerminalHost::tooSmall() const {
 
 void TerminalHost::presentIfChanged() {
   // Given back for a stop: nothing is drawn until the terminal is taken again.
-  if (!taken_ || (!changed_ && beeps_ == 0)) return;
+  if (!taken_ || (!changed_ && !beepPending_)) return;
   out_.clear();
   if (shownOnce_ && changed_) {
     DisplayFrame frame = frame_;
@@ -266,9 +266,9 @@ void TerminalHost::presentIfChanged() {
     }
     presenter_.present(frame, size_, out_);
   }
-  out_.append(static_cast<std::size_t>(beeps_), '\a');
+  if (beepPending_) out_ += '\a';
   changed_ = false;
-  beeps_ = 0;
+  beepPending_ = false;
   writeToTerminal(out_);
 }
 

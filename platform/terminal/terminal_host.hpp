@@ -60,7 +60,7 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   // 80 x 25 colour text, page 0, the cursor at the top left.
   DisplayStartState startState() const override { return DisplayStartState{}; }
   void show(const DisplayFrame& frame) override;
-  void beep() override { ++beeps_; }
+  void beep() override { beepPending_ = true; }
 
   // The release of the Enter that started the program.
   std::uint8_t startScanByte() const override { return 0x9C; }
@@ -113,7 +113,7 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   DisplayFrame frame_;
   bool shownOnce_ = false;
   bool changed_ = false;
-  int beeps_ = 0;
+  bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
   ConsoleText console_;
   std::vector<Cell> overlaid_;
   std::string out_;

@@ -270,11 +270,12 @@ TEST(TerminalHost, WritesAFrameOnceAndNothingWhileNothingChanges) {
   page.cells[0].character = 'X';
   host.show(page.frame());
   host.beep();
+  host.beep();
   host.pollAtSample(sink);
   std::string second = terminal.written().substr(start + first.size());
   EXPECT_EQ(count(second, synchronizedBegin), 1u);
   EXPECT_NE(second.find('X'), std::string::npos);
-  EXPECT_EQ(count(second, "\a"), 1u) << "the beep goes with the frame";
+  EXPECT_EQ(count(second, "\a"), 1u) << "the beeps of a frame ring once, with the frame";
   EXPECT_LT(second.size(), 100u) << "only what changed";
 }
 
