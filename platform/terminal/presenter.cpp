@@ -90,7 +90,7 @@ void Presenter::presentTooSmall(TerminalSize needed, TerminalSize size, std::str
       "The terminal is too small.",
       "Needed: " + sizeText(needed),
       "It has: " + sizeText(size),
-      "Enlarge it, or press Escape to end.",
+      "Enlarge it; Escape ends the flight.",
   };
   int columns = 0;
   for (const std::string& line : lines) columns = std::max(columns, static_cast<int>(line.size()));

@@ -232,7 +232,7 @@ TEST(PresentTooSmall, TheNoticeSaysTheSizesAndGivesWayToThePicture) {
   EXPECT_EQ(rows[19], "  The terminal is too small.");
   EXPECT_EQ(rows[20], "  Needed: 40 x 43");
   EXPECT_EQ(rows[21], "  It has: 39 x 43");
-  EXPECT_EQ(rows[22], "  Enlarge it, or press Escape to end.");
+  EXPECT_EQ(rows[22], "  Enlarge it; Escape ends the flight.");
   EXPECT_EQ(rows[23], "");
   EXPECT_EQ(session.present(page), "");
 
