@@ -189,8 +189,8 @@ void TextScreen::switchPages(int active, int visible) {
 
 void TextScreen::setTextMode(Argument mode, Argument colorSwitch, Argument activePage, Argument visiblePage,
                              const Where& where) {
-  beginOperation();
   requireBytes({mode, colorSwitch, activePage, visiblePage}, where);
+  beginOperation();
   if (!mode && !colorSwitch && !activePage && !visiblePage) fail(where);
 
   const int requestedMode = mode.value_or(mode_);
@@ -232,7 +232,6 @@ void TextScreen::setTextMode(Argument mode, Argument colorSwitch, Argument activ
 }
 
 void TextScreen::setSize(std::int16_t columns, std::int16_t rows, const Where& where) {
-  beginOperation();
   const auto requested = [&](std::int16_t given, int current) {
     if (given == -1) return current;
     if (given < 0 || given > 255) fail(where);
@@ -240,6 +239,7 @@ void TextScreen::setSize(std::int16_t columns, std::int16_t rows, const Where& w
   };
   const int newColumns = requested(columns, columns_);
   const int newRows = requested(rows, rows_);
+  beginOperation();
   if (newColumns != columns_ || newRows != rows_) {
     if (pageCountOf(displayClass_, newColumns, newRows) == 0) fail(where);
     setDisplayMode(colorEnabled_, newColumns, newRows);
@@ -249,8 +249,8 @@ void TextScreen::setSize(std::int16_t columns, std::int16_t rows, const Where& w
 }
 
 void TextScreen::setColor(Argument foreground, Argument background, Argument border, const Where& where) {
-  beginOperation();
   requireBytes({foreground, background, border}, where);
+  beginOperation();
   if (!foreground && !background && !border) fail(where);
   if ((foreground && *foreground > 31) || (background && *background > 15) || (border && *border > 15)) {
     fail(where);
@@ -265,8 +265,8 @@ void TextScreen::setColor(Argument foreground, Argument background, Argument bor
 
 void TextScreen::locate(Argument row, Argument column, Argument cursorVisible, Argument startLine,
                         Argument endLine, const Where& where) {
-  beginOperation();
   requireBytes({row, column, cursorVisible, startLine, endLine}, where);
+  beginOperation();
   if (cursorVisible) {
     if (*cursorVisible > 1) fail(where);
     cursorVisible_ = *cursorVisible == 1;

@@ -160,6 +160,30 @@ TEST(TextScreenStart, ARepresentableStartShowsNothingUntilSomethingChanges) {
   EXPECT_EQ(rig.shows(), 0);
 }
 
+struct OutOfByteCase {
+  const char* name;
+  std::function<void(TextScreen&)> call;
+};
+
+class OutOfByteFirstCallTest : public testing::TestWithParam<OutOfByteCase> {};
+
+// A value outside a byte fails before anything else: the call does not count as the first operation.
+TEST_P(OutOfByteFirstCallTest, LeavesTheStartScreenUntouched) {
+  Rig rig(DisplayClass::vga, text(80, 25, 0, 25, 3));
+  EXPECT_EQ(errorOf([&] { GetParam().call(rig.screen); }), illegal);
+  rig.screen.restoreStartScreen();
+  EXPECT_EQ(rig.shows(), 0);
+  EXPECT_FALSE(rig.screen.cursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, OutOfByteFirstCallTest,
+    testing::Values(OutOfByteCase{"setTextMode", [](TextScreen& s) { s.setTextMode(0, omitted, -1); }},
+                    OutOfByteCase{"setSize", [](TextScreen& s) { s.setSize(40, 256); }},
+                    OutOfByteCase{"setColor", [](TextScreen& s) { s.setColor(-3); }},
+                    OutOfByteCase{"locate", [](TextScreen& s) { s.locate(omitted, omitted, 256); }}),
+    caseName<OutOfByteCase>);
+
 // ---- geometries
 
 struct GeometryCase {
