@@ -115,4 +115,8 @@ std::optional<KeyEvent> Keyboard::takeEvent() {
   return event;
 }
 
+void Keyboard::keyStroke(const platform::KeyStroke& stroke) {
+  if (queue_.size() < queueCapacity_events) queue_.push_back(keyEventOf(stroke));
+}
+
 }  // namespace cavedart

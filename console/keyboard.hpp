@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -35,6 +36,10 @@ bool inKeyTable(std::uint8_t scanCode);
 // program samples or reads the keyboard.
 class Keyboard final : private platform::KeyboardSink {
  public:
+  // Far more than a line can hold; beyond it a flood of keys (a huge paste, or keys nobody reads while
+  // standard input is redirected) is dropped rather than kept without bound.
+  static constexpr std::size_t queueCapacity_events = 4096;
+
   Keyboard(platform::KeyboardDevice& device, platform::StandardStreams& streams,
            const ConsoleRedirected& redirected);
 
@@ -60,7 +65,7 @@ class Keyboard final : private platform::KeyboardSink {
 
  private:
   void scanByte(std::uint8_t byte) override { lastScanByte_ = byte; }
-  void keyStroke(const platform::KeyStroke& stroke) override { queue_.push_back(keyEventOf(stroke)); }
+  void keyStroke(const platform::KeyStroke& stroke) override;
 
   platform::KeyboardDevice& device_;
   platform::StandardStreams& streams_;

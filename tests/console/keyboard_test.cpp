@@ -159,5 +159,17 @@ TEST_F(KeyboardTest, DiscardTypeAheadDropsEverythingWaiting) {
   EXPECT_FALSE(keyboard.eventWaiting());
 }
 
+TEST_F(KeyboardTest, AFloodOfKeysKeepsTheFirstUpToTheQueuesCapacity) {
+  std::vector<KeyStroke> flood(Keyboard::queueCapacity_events + 10, KeyStroke{'a', 0x1E});
+  flood.front() = KeyStroke{'x', 0x2D};
+  strokesWaiting(std::move(flood));
+  std::size_t taken = 0;
+  std::string first = keyboard.readKey();
+  for (++taken; !keyboard.readKey().empty(); ++taken) {
+  }
+  EXPECT_EQ(first, "x");
+  EXPECT_EQ(taken, Keyboard::queueCapacity_events);
+}
+
 }  // namespace
 }  // namespace cavedart
