@@ -937,6 +937,21 @@ TEST(TextScreenLineEditorSupport, TheWaitingCursorIsShownWhateverCursorVisibleSa
 }
 
 // ---- what is shown and the error's place
+TEST(TextScreenShow, HeldUpdatesReachTheDisplayOnceWhenTheOutermostHoldEnds) {
+  GameRig rig;
+  {
+    TextScreen::UpdateHold outer(rig.screen);
+    {
+      TextScreen::UpdateHold inner(rig.screen);
+      rig.screen.printLine("ab");
+    }
+    rig.screen.locate(5, 5, 1);
+    EXPECT_EQ(rig.newShows(), 0);
+  }
+  ASSERT_EQ(rig.newShows(), 1);
+  EXPECT_EQ(screenPicture(rig.display.lastShown(), {1, 1, 1, 3}), "\nab |...\n");
+  EXPECT_EQ(rig.display.lastShown().cursor, (platform::CursorView{true, 5, 5, 7, 7}));
+}
 
 TEST(TextScreenShow, AnOperationShowsAtMostOnceAndOnlyTheVisiblePage) {
   GameRig rig;
