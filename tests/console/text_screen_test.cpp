@@ -9,6 +9,7 @@
 #include "platform/scripted/scripted_platform.hpp"
 #include "runtime/program_end.hpp"
 #include "tests/console/screen_picture.hpp"
+#include "tests/support/error_of.hpp"
 
 namespace cavedart {
 namespace {
@@ -43,16 +44,6 @@ struct GameRig : Rig {
   int newShows() const { return shows() - shownBefore; }
   int shownBefore = 0;
 };
-
-// The run-time error an operation raises; 0 when it raises none.
-std::uint16_t errorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const ProgramEnd& end) {
-    return end.errorCode;
-  }
-  return 0;
-}
 
 constexpr std::uint16_t illegal = error::illegalFunctionCall;
 

@@ -8,21 +8,13 @@
 #include "game/tile_grid.hpp"
 #include "runtime/program_end.hpp"
 #include "tests/game/cave_kinds.hpp"
+#include "tests/support/error_of.hpp"
 
 namespace cavedart {
 namespace {
 
 using testing::expectedColumnKinds;
 using testing::kindOf;
-
-std::uint16_t errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    return end.errorCode;
-  }
-  return 0;
-}
 
 std::string columnKinds(const TileGrid& grid, int column) {
   std::string kinds;

@@ -10,19 +10,10 @@
 #include "runtime/numeric_conversion.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/random_generator.hpp"
+#include "tests/support/error_of.hpp"
 
 namespace cavedart {
 namespace {
-
-// The run-time error the call raised, or 0 when it returned.
-std::uint16_t errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    return end.errorCode;
-  }
-  return 0;
-}
 
 TEST(NumericConversion, FloatToIntRoundsHalfToEven) {
   struct Case {
