@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh play
-cmake --preset release >/dev/null
-cmake --build --preset release --target cavedart
-exec build/release/app/cavedart "$@"
+cmake --preset player >/dev/null
+cmake --build --preset player --target cavedart
+exec build/player/app/cavedart "$@"
