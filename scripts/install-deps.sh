@@ -3,7 +3,7 @@
 set -euo pipefail
 case "${1:-test}" in
   play) packages=(cmake ninja-build g++) ;;
-  test) packages=(cmake ninja-build pkg-config g++ clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
+  test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
                   libvterm-dev libncurses-dev) ;;
   *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
 esac
