@@ -5,18 +5,14 @@
 namespace cavedart::platform::terminal {
 
 // The fixed sequences around the presented frames, for the host to write. ESC is 0x1B, CSI is ESC [.
-inline constexpr std::string_view alternateScreenOn = "\x1b[?1049h";
-inline constexpr std::string_view alternateScreenOff = "\x1b[?1049l";
 inline constexpr std::string_view cursorHide = "\x1b[?25l";
 inline constexpr std::string_view cursorShow = "\x1b[?25h";
-inline constexpr std::string_view autowrapOff = "\x1b[?7l";  // the bottom-right cell can be written
-inline constexpr std::string_view autowrapOn = "\x1b[?7h";
-inline constexpr std::string_view cursorShapeReset = "\x1b[0 q";
 inline constexpr std::string_view attributesReset = "\x1b[0m";
 inline constexpr std::string_view synchronizedBegin = "\x1b[?2026h";
 inline constexpr std::string_view synchronizedEnd = "\x1b[?2026l";
 
-// Taking the terminal: the alternate screen, the cursor hidden, autowrap off.
+// Taking the terminal: the alternate screen, the cursor hidden, autowrap off (so that the bottom-right
+// cell can be written).
 inline constexpr std::string_view presentationEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // Giving it back: plain attributes, the terminal's own cursor shape, autowrap and cursor on, the
 // user's screen again.
