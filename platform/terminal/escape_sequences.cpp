@@ -94,6 +94,14 @@ SequenceScan keyScan(std::size_t length, std::optional<Key> key, Modifiers modif
   return scan;
 }
 
+// A sequence that carries no modifier parameter: its first `length` bytes are looked up as they stand.
+SequenceScan unmodifiedKeyScan(std::span<const std::uint8_t> bytes, std::size_t length) {
+  Modifiers modifiers = modifier::none;
+  std::optional<Key> key =
+      rowKey(std::string_view(reinterpret_cast<const char*>(bytes.data()), length), modifiers);
+  return keyScan(length, key, modifiers, KeyEventType::unstated);
+}
+
 bool typesText(char32_t codePoint) {
   bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
   bool privateUse = codePoint >= 0xE000 && codePoint <= 0xF8FF;
@@ -184,10 +192,7 @@ SequenceScan scanCsi(std::span<const std::uint8_t> bytes) {
   if (bytes[2] == '[') {  // the Linux console's ESC [ [ A
     if (bytes.size() < 4) return scanned(ScanOutcome::incomplete, 0);
     if (!isFinal(bytes[3])) return scanned(ScanOutcome::dropped, 3);
-    Modifiers modifiers = modifier::none;
-    std::optional<Key> key =
-        rowKey(std::string_view(reinterpret_cast<const char*>(bytes.data()), 4), modifiers);
-    return keyScan(4, key, modifiers, KeyEventType::unstated);
+    return unmodifiedKeyScan(bytes, 4);
   }
   std::size_t at = 2;
   while (at < bytes.size() && isBody(bytes[at])) ++at;
@@ -204,10 +209,7 @@ SequenceScan scanCsi(std::span<const std::uint8_t> bytes) {
 SequenceScan scanSs3(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 3) return scanned(ScanOutcome::incomplete, 0);
   if (!isFinal(bytes[2])) return scanned(ScanOutcome::dropped, 2);
-  Modifiers modifiers = modifier::none;
-  std::optional<Key> key =
-      rowKey(std::string_view(reinterpret_cast<const char*>(bytes.data()), 3), modifiers);
-  return keyScan(3, key, modifiers, KeyEventType::unstated);
+  return unmodifiedKeyScan(bytes, 3);
 }
 
 }  // namespace
