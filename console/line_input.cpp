@@ -54,7 +54,7 @@ class LineEditor {
       if (!action) continue;
       if (*action == EditAction::type) {
         if (batch_.size() == maxBatch_characters) applyBatch();
-        batch_.push_back(static_cast<char>(lastKey_.code));
+        batch_.push_back(static_cast<char>(key.code));
         continue;
       }
       applyBatch();
@@ -77,8 +77,7 @@ class LineEditor {
         moveToEnd();
         raiseError(error::inputPastEndOfFile);
       }
-      lastKey_ = KeyEvent::character(*byte);
-      return lastKey_;
+      return KeyEvent::character(*byte);
     }
     if (!keyboard_.eventWaiting()) {
       screen_.showWaitingCursor(insertMode_ ? insertCursorStartLine : screen_.cursorStartLine(),
@@ -87,8 +86,7 @@ class LineEditor {
     }
     // hidden while the key is handled, also when it was waiting already
     screen_.hideCursor();
-    lastKey_ = *keyboard_.takeEvent();
-    return lastKey_;
+    return *keyboard_.takeEvent();
   }
 
   void act(EditAction action) {
@@ -250,7 +248,6 @@ class LineEditor {
   std::size_t k_ = 0;
   bool insertMode_ = false;
   std::string batch_;
-  KeyEvent lastKey_;
 };
 
 bool blank(char c) {
