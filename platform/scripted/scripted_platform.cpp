@@ -30,24 +30,23 @@ void ScriptedKeyboard::poll(KeyboardSink& sink) {
   deliverPending(sink);
 }
 
+void ScriptedKeyboard::takeNextStep() {
+  // With the script used up nothing can ever arrive: a program sampling for a change or waiting for a
+  // key would wait forever.
+  if (steps_.empty()) throw ScriptExhausted();
+  pending_.push_back(std::move(steps_.front()));
+  steps_.pop_front();
+}
+
 void ScriptedKeyboard::pollAtSample(KeyboardSink& sink) {
   ++samples_;
-  if (pending_.empty()) {
-    // With the script used up the byte can never change again: a program sampling for a change
-    // would wait forever.
-    if (steps_.empty()) throw ScriptExhausted();
-    pending_.push_back(std::move(steps_.front()));
-    steps_.pop_front();
-  }
+  if (pending_.empty()) takeNextStep();
   deliverPending(sink);
 }
 
 void ScriptedKeyboard::waitForInput() {
   ++waits_;
-  if (!pending_.empty()) return;
-  if (steps_.empty()) throw ScriptExhausted();
-  pending_.push_back(std::move(steps_.front()));
-  steps_.pop_front();
+  if (pending_.empty()) takeNextStep();
 }
 
 void ScriptedKeyboard::deliverNow(Step step) {

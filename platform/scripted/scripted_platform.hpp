@@ -77,6 +77,8 @@ class ScriptedKeyboard final : public KeyboardDevice {
 
  private:
   void deliverPending(KeyboardSink& sink);
+  // Moves the script's next step to the pending ones.
+  void takeNextStep();
 
   std::uint8_t startScanByte_ = 0x9C;
   std::deque<Step> steps_;
