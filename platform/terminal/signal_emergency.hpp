@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 namespace cavedart::platform::terminal {
