@@ -1,7 +1,6 @@
 #include "platform/code_page_437.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace cavedart::platform {
 namespace {

@@ -1,7 +1,6 @@
 #include "runtime/message_table.hpp"
 
 #include <array>
-#include <utility>
 
 namespace cavedart {
 namespace {
