@@ -58,6 +58,13 @@ bool actsAsControl(std::uint8_t c) {
   return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31);
 }
 
+// The bytes of `text` as glyphs in the cells from `first` on, all in one attribute.
+void layText(std::string_view text, std::uint8_t attribute, Cell* first) {
+  std::transform(text.begin(), text.end(), first, [attribute](char c) {
+    return Cell{static_cast<std::uint8_t>(c), attribute};
+  });
+}
+
 }  // namespace
 
 TextScreen::TextScreen(platform::Display& display)
@@ -302,11 +309,7 @@ void TextScreen::printLine(std::string_view text) {
 
 void TextScreen::writeBlock(std::string_view text) {
   if (text.empty()) return;
-  const std::uint8_t attribute = attribute_;
-  std::transform(text.begin(), text.end(), rowCells(activePage_, cursorRow_) + (cursorColumn_ - 1),
-                 [attribute](char c) {
-                   return Cell{static_cast<std::uint8_t>(c), attribute};
-                 });
+  layText(text, attribute_, rowCells(activePage_, cursorRow_) + (cursorColumn_ - 1));
   cursorColumn_ += static_cast<int>(text.size());
   touch(activePage_);
 }
@@ -426,10 +429,7 @@ void TextScreen::toggleKeyLine() {
     }
   }
   // Drawn in place: the cursor is where it was before and after.
-  const std::uint8_t attribute = attribute_;
-  std::transform(line.begin(), line.end(), rowCells(activePage_, rows_), [attribute](char c) {
-    return Cell{static_cast<std::uint8_t>(c), attribute};
-  });
+  layText(line, attribute_, rowCells(activePage_, rows_));
   touch(activePage_);
   present();
 }
