@@ -57,8 +57,7 @@ void KeyDecoder::advanceTo(std::int64_t now_ms) {
   // whichever is due first goes first, so a release and a timed-out ESC keep their order
   for (;;) {
     std::optional<std::int64_t> release_ms = inference_.deadline_ms();
-    std::optional<std::int64_t> pending_ms;
-    if (pendingLength_ > 0) pending_ms = lastPendingByte_ms_ + escape_wait_ms;
+    std::optional<std::int64_t> pending_ms = pendingDeadline_ms();
     bool releaseDue = release_ms && *release_ms <= now_ms;
     bool pendingDue = pending_ms && *pending_ms <= now_ms;
     if (releaseDue && (!pendingDue || *release_ms <= *pending_ms)) {
@@ -72,12 +71,15 @@ void KeyDecoder::advanceTo(std::int64_t now_ms) {
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline_ms() const {
-  std::optional<std::int64_t> deadline = inference_.deadline_ms();
-  if (pendingLength_ > 0) {
-    std::int64_t pending_ms = lastPendingByte_ms_ + escape_wait_ms;
-    deadline = deadline ? std::min(*deadline, pending_ms) : pending_ms;
-  }
-  return deadline;
+  std::optional<std::int64_t> release_ms = inference_.deadline_ms();
+  std::optional<std::int64_t> pending_ms = pendingDeadline_ms();
+  if (release_ms && pending_ms) return std::min(*release_ms, *pending_ms);
+  return release_ms ? release_ms : pending_ms;
+}
+
+std::optional<std::int64_t> KeyDecoder::pendingDeadline_ms() const {
+  if (pendingLength_ == 0) return std::nullopt;
+  return lastPendingByte_ms_ + escape_wait_ms;
 }
 
 void KeyDecoder::take(std::uint8_t byte, std::int64_t now_ms) {

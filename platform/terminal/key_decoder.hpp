@@ -54,6 +54,8 @@ class KeyDecoder {
   // Returns false while the character needs more bytes.
   bool decodeUtf8(std::int64_t now_ms);
   void resolveTimedOut(std::int64_t now_ms);
+  // When the bytes waiting for the rest of their sequence time out; none while none wait.
+  std::optional<std::int64_t> pendingDeadline_ms() const;
   void consume(std::size_t count);
 
   void deliverSequence(const KeyReport& report, std::int64_t now_ms);
