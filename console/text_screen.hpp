@@ -91,7 +91,7 @@ class TextScreen {
   bool keyLineShown() const { return keyLineShown_; }
   // The colour the border shows; only a 200-line colour display shows one.
   std::optional<int> shownBorder() const;
-  // A cell of any page, counted from 1; for tests and presenters.
+  // A cell of any page, counted from 1.
   const Cell& cell(int page, int row, int column) const;
 
  private:
