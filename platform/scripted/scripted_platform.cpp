@@ -83,7 +83,6 @@ void ScriptedStreams::redirectInput(const std::string& bytes) {
 
 void ScriptedTraps::takeOver(FaultHandler handler) {
   handler_ = handler;
-  ++takeOvers_;
 }
 
 void ScriptedTraps::giveBack() {

@@ -114,12 +114,10 @@ class ScriptedTraps final : public FaultTraps {
   // Raises the fault as the hardware would, through the handler start-up installed.
   [[noreturn]] void fire(Fault fault, std::uint32_t address);
   bool taken() const { return handler_ != nullptr; }
-  int takeOvers() const { return takeOvers_; }
   int giveBacks() const { return giveBacks_; }
 
  private:
   FaultHandler handler_ = nullptr;
-  int takeOvers_ = 0;
   int giveBacks_ = 0;
 };
 
