@@ -61,14 +61,6 @@ void ScriptedKeyboard::addCharacter(std::uint8_t character, std::uint8_t scanCod
   addStep(Step{{}, {KeyStroke{character, scanCode, false}}});
 }
 
-void ScriptedKeyboard::addExtended(std::uint8_t scanCode) {
-  addStep(Step{{}, {KeyStroke{0, scanCode, false}}});
-}
-
-void ScriptedKeyboard::addText(const std::string& text) {
-  for (char c : text) addCharacter(static_cast<std::uint8_t>(c));
-}
-
 std::optional<std::uint8_t> ScriptedStreams::readInputByte() {
   if (input_.empty()) return std::nullopt;
   std::uint8_t byte = input_.front();

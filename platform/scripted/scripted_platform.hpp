@@ -66,10 +66,8 @@ class ScriptedKeyboard final : public KeyboardDevice {
   void deliverNow(Step step);
   // Appended to the script.
   void addStep(Step step);
-  // Convenience steps: a character key typed, a key without a character typed.
+  // A step of one character key typed.
   void addCharacter(std::uint8_t character, std::uint8_t scanCode = 0);
-  void addExtended(std::uint8_t scanCode);
-  void addText(const std::string& text);
 
   int samples() const { return samples_; }
   int waits() const { return waits_; }
