@@ -6,16 +6,17 @@
 
 namespace cavedart::platform::terminal {
 
+inline constexpr int maxFramesPerSecond = 1000;
+// The pace of the PC timer, 18.2 ticks a second, in whole frames.
+inline constexpr int defaultFramesPerSecond = 18;
+
 // What the command line asks of the terminal host.
 struct HostOptions {
   enum class Action { play, help, version, usageError };
   Action action = Action::play;
-  int frame_ms = 55;    // the pace: the PC timer's 18.2 ticks a second
-  std::string problem;  // for a usage error: what was wrong
+  int frame_ms = 1000 / defaultFramesPerSecond;  // the pace
+  std::string problem;                           // for a usage error: what was wrong
 };
-
-inline constexpr int defaultFramesPerSecond = 18;
-inline constexpr int maxFramesPerSecond = 1000;
 
 // The options without the program's name.
 HostOptions parseHostOptions(std::span<const std::string_view> arguments);
