@@ -50,10 +50,6 @@ int cellColumnsFor(int columns, TerminalSize size) {
   return size.columns >= 2 * columns ? 2 : 1;
 }
 
-bool fits(TerminalSize needed, TerminalSize size) {
-  return size.columns >= needed.columns && size.rows >= needed.rows;
-}
-
 std::string sizeText(TerminalSize size) {
   return std::to_string(size.columns) + " x " + std::to_string(size.rows);
 }
@@ -67,6 +63,11 @@ TerminalSize Presenter::sizeNeeded(int columns, int rows, TerminalSize size) {
   return TerminalSize{columns * cellColumnsFor(columns, size), rows};
 }
 
+bool Presenter::fits(int columns, int rows, TerminalSize size) {
+  const TerminalSize needed = sizeNeeded(columns, rows, size);
+  return size.columns >= needed.columns && size.rows >= needed.rows;
+}
+
 void Presenter::invalidate() {
   placement_.reset();
   cursorShown_.reset();
@@ -76,7 +77,7 @@ void Presenter::invalidate() {
 }
 
 void Presenter::present(const DisplayFrame& frame, TerminalSize size, std::string& out) {
-  if (!fits(sizeNeeded(frame.columns, frame.rows, size), size)) {
+  if (!fits(frame.columns, frame.rows, size)) {
     presentTooSmall(TerminalSize{frame.columns, frame.rows}, size, out);  // the least that will do
     return;
   }

@@ -39,6 +39,8 @@ class Presenter {
 
   // The terminal area that a page of columns × rows takes in a terminal of `size`.
   static TerminalSize sizeNeeded(int columns, int rows, TerminalSize size);
+  // Whether a terminal of `size` holds that area; where it does not, present shows the notice.
+  static bool fits(int columns, int rows, TerminalSize size);
 
   // The next call repaints everything on a cleared terminal.
   void invalidate();

@@ -249,9 +249,7 @@ void TerminalHost::refreshSize() {
 }
 
 bool TerminalHost::tooSmall() const {
-  if (!shownOnce_) return false;
-  TerminalSize needed = Presenter::sizeNeeded(frame_.columns, frame_.rows, size_);
-  return needed.columns > size_.columns || needed.rows > size_.rows;
+  return shownOnce_ && !Presenter::fits(frame_.columns, frame_.rows, size_);
 }
 
 void TerminalHost::presentIfChanged() {
