@@ -287,8 +287,7 @@ void TextScreen::locate(Argument row, Argument column, Argument cursorVisible, A
   if (column && (*column < 1 || *column > columns_)) fail(where);
   if (row) cursorRow_ = *row;
   if (column) cursorColumn_ = *column;
-  waitingShape_.reset();
-  cursorHidden_ = false;
+  endCursorOverride();
   present();
 }
 
@@ -371,8 +370,7 @@ void TextScreen::output(std::uint8_t c) {
       if (cursorRow_ < viewBottom_) ++cursorRow_;
       break;
   }
-  waitingShape_.reset();
-  cursorHidden_ = false;
+  endCursorOverride();
 }
 
 void TextScreen::advanceLine() {
@@ -446,8 +444,7 @@ void TextScreen::restoreStartScreen() {
   cursorEndLine_ = start_.cursorShape.endLine;
   // The cursor the display showed before the program is shown again.
   cursorVisible_ = true;
-  waitingShape_.reset();
-  cursorHidden_ = false;
+  endCursorOverride();
   present();
 }
 
@@ -510,9 +507,13 @@ void TextScreen::hideCursor() {
 
 void TextScreen::applyCursorVisibility() {
   beginOperation();
+  endCursorOverride();
+  present();
+}
+
+void TextScreen::endCursorOverride() {
   waitingShape_.reset();
   cursorHidden_ = false;
-  present();
 }
 
 }  // namespace cavedart

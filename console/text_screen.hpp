@@ -118,6 +118,8 @@ class TextScreen {
   void beginOperation();
   void present();
   platform::CursorView cursorView() const;
+  // Ends a line input's override of the cursor (waiting shape or hidden): `cursorVisible` decides again.
+  void endCursorOverride();
 
   Cell* pageCells(int page);
   const Cell* pageCells(int page) const;
