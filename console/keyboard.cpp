@@ -83,7 +83,7 @@ std::string Keyboard::readKey() {
         if (!inKeyTable(event.code)) return {};
         return std::string{'\0', static_cast<char>(event.code)};
       case KeyEvent::Kind::ctrlBreak:
-        break;
+        continue;  // no key to read: on to the next event
     }
   }
   return {};
