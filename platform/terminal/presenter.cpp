@@ -11,7 +11,8 @@
 namespace cavedart::platform::terminal {
 namespace {
 
-// A text cell is 8 scan lines high; a cursor that starts in its upper half is the insert-mode block.
+// A text cell is 8 scan lines high (0..7); a cursor that starts on its middle line or above, as the
+// insert-mode half block does, shows as a block.
 constexpr int cellHalfLine = 4;
 constexpr int blockShape = 2;      // CSI 2 SP q, steady block
 constexpr int underlineShape = 4;  // CSI 4 SP q, steady underline

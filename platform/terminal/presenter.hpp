@@ -24,7 +24,7 @@ struct TerminalSize {
 // nothing at all when nothing changed. Around the picture the terminal is blank: black in colour (it
 // clears in the current background, as today's terminals do), the default background in black and
 // white. The cursor shows only where the frame shows it: an underline, or a block for a cursor that
-// starts in the upper half of the cell. It expects autowrap off (presentationEnter) and nothing else
+// starts on the cell's middle line or above. It expects autowrap off (presentationEnter) and nothing else
 // drawing on the terminal between two calls; after a resize, a suspend or anything else written to
 // it, call invalidate().
 class Presenter {
