@@ -6,9 +6,7 @@ namespace cavedart {
 
 Machine::Machine(const platform::Platform& platform, const ConsoleRedirected& redirected,
                  MainRoutine mainRoutine)
-    : platform_(platform),
-      redirected_(redirected),
-      screen_(platform.display),
+    : screen_(platform.display),
       keyboard_(platform.keyboard, platform.streams, redirected),
       mainRoutine_(std::move(mainRoutine)) {}
 

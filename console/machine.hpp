@@ -22,8 +22,6 @@ class Machine final : public Program {
   TextScreen& screen() { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
   RandomGenerator& random() { return random_; }
-  const platform::Platform& platform() const { return platform_; }
-  const ConsoleRedirected& redirected() const { return redirected_; }
 
   void run() override { mainRoutine_(*this); }
   void discardTypeAhead() override { keyboard_.discardTypeAhead(); }
@@ -31,8 +29,6 @@ class Machine final : public Program {
   void restoreStartScreen() override { screen_.restoreStartScreen(); }
 
  private:
-  platform::Platform platform_;
-  const ConsoleRedirected& redirected_;
   TextScreen screen_;
   Keyboard keyboard_;
   RandomGenerator random_;

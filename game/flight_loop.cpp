@@ -49,6 +49,7 @@ bool FlightLoop::runFrame() {
   do {
     scanCode_ = keyboard_.sampleScanCode();
   } while (scanCode_ == 0);
+  // The keys that piled up during the frame are thrown away
   while (!keyboard_.readKey().empty()) {
   }
   steer();
