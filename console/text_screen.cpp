@@ -135,8 +135,12 @@ void TextScreen::present() {
   const bool cursorChanged = cursor.shown != shownCursor_.shown || (cursor.shown && cursor != shownCursor_);
   if (!shownChanged_ && !cursorChanged) return;
   const auto pageSize = static_cast<std::size_t>(columns_ * rows_);
-  display_.show(
-      platform::DisplayFrame{{pageCells(visiblePage_), pageSize}, columns_, rows_, colorEnabled_, cursor});
+  display_.show(platform::DisplayFrame{{pageCells(visiblePage_), pageSize},
+                                       columns_,
+                                       rows_,
+                                       colorEnabled_,
+                                       cursor,
+                                       shownBorder().value_or(0)});
   shownChanged_ = false;
   shownCursor_ = cursor;
 }

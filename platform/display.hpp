@@ -52,6 +52,7 @@ struct DisplayFrame {
   int rows = 0;
   bool colourEnabled = true;
   CursorView cursor;
+  int border = 0;  // the border's colour number; 0, black, where the display shows no border
 };
 
 class Display {

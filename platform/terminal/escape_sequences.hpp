@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keyboard/pc_keys.hpp"
 
 namespace cavedart::platform::terminal {
 

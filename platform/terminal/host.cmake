@@ -4,6 +4,4 @@ list(APPEND terminal_sources
   ${CMAKE_CURRENT_LIST_DIR}/signal_pipe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_emergency.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_host_options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_host_console_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_host_input_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_host.cpp)

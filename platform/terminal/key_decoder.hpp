@@ -9,7 +9,7 @@
 
 #include "platform/keyboard_device.hpp"
 #include "platform/terminal/escape_sequences.hpp"
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keyboard/pc_keys.hpp"
 #include "platform/terminal/release_inference.hpp"
 
 namespace cavedart::platform::terminal {

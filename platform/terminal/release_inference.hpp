@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keyboard/pc_keys.hpp"
 
 namespace cavedart::platform::terminal {
 

@@ -14,8 +14,8 @@
 #include "platform/terminal/presenter.hpp"
 #include "platform/terminal/signal_emergency.hpp"
 #include "platform/terminal/signal_pipe.hpp"
-#include "platform/terminal/terminal_host_console_text.hpp"
-#include "platform/terminal/terminal_host_input_queue.hpp"
+#include "platform/console_text.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
 #include "platform/terminal/terminal_traits.hpp"
 

@@ -1,6 +1,5 @@
 cavedart_add_tests(cavedart_key_input_tests
   SOURCES
-    key_pc_keys_test.cpp
     key_escape_sequences_test.cpp
     key_decoder_test.cpp
     key_release_inference_test.cpp

@@ -15,8 +15,6 @@ inline std::ostream& operator<<(std::ostream& out, const KeyStroke& stroke) {
              << ")";
 }
 
-namespace terminal {
-
 // Keeps what a key decoder sent, scan bytes and key events apart.
 class KeySinkRecorder final : public KeyboardSink {
  public:
@@ -36,5 +34,4 @@ inline KeyStroke stroke(int character, int scanCode) {
   return KeyStroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode), true};
 }
 
-}  // namespace terminal
 }  // namespace cavedart::platform

@@ -1,8 +1,8 @@
-#include "platform/terminal/terminal_host_console_text.hpp"
+#include "platform/console_text.hpp"
 
 #include <algorithm>
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 
 void ConsoleText::write(std::uint8_t byte, int cursorRow, int cursorColumn) {
   if (written_.empty()) {
@@ -51,4 +51,4 @@ std::vector<Cell> ConsoleText::overlay(std::span<const Cell> cells, int columns,
   return page;
 }
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

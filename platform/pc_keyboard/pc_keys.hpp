@@ -5,7 +5,7 @@
 
 #include "platform/keyboard_device.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 
 // The keys of a PC keyboard, in the order of their scan-code-set-1 make codes; the grey keys, which
 // send 0xE0 first, come last.
@@ -58,4 +58,4 @@ std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers);
 // None for codes 128 and up.
 std::optional<KeyPress> keyOfAscii(std::uint8_t code);
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

@@ -5,7 +5,7 @@
 
 #include "platform/keyboard_device.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 
 // What the key decoder sent, kept until the program polls. The scan bytes wait for the program's next
 // sample, so that a key pressed and released between two samples is seen by one of them.
@@ -27,4 +27,4 @@ class InputQueue final : public KeyboardSink {
   std::vector<KeyStroke> strokes_;
 };
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

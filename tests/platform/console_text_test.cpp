@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminal_host_console_text.hpp"
+#include "platform/console_text.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 namespace {
 
 constexpr int columns = 6;
@@ -78,4 +78,4 @@ TEST(ConsoleText, KeepsWhereItStartedAndEveryByte) {
 }
 
 }  // namespace
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

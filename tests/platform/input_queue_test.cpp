@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/terminal/terminal_host_input_queue.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 namespace {
 
 struct Recorded final : KeyboardSink {
@@ -63,4 +63,4 @@ TEST(InputQueue, KeyEventsNeverWaitForASample) {
 }
 
 }  // namespace
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

@@ -1,8 +1,8 @@
-#include "platform/terminal/terminal_host_input_queue.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
 
 #include <algorithm>
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 namespace {
 
 constexpr std::uint8_t extendedPrefix = 0xE0;
@@ -45,4 +45,4 @@ bool InputQueue::holdsScanByte(std::uint8_t byte) const {
   return std::find(scanBytes_.begin(), scanBytes_.end(), byte) != scanBytes_.end();
 }
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

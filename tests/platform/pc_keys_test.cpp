@@ -1,10 +1,10 @@
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keyboard/pc_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tests/platform/key_sink_recorder.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 namespace {
 
 using namespace modifier;
@@ -116,4 +116,4 @@ TEST(PcKeys, EverySevenBitCodeIsTypedByItsKey) {
 }
 
 }  // namespace
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

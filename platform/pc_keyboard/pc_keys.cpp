@@ -1,8 +1,8 @@
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keyboard/pc_keys.hpp"
 
 #include <array>
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 namespace {
 
 using Stroke = std::optional<KeyStroke>;
@@ -222,4 +222,4 @@ std::optional<KeyPress> keyOfAscii(std::uint8_t code) {
   return asciiKeys[code];
 }
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

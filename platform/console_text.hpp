@@ -7,7 +7,7 @@
 
 #include "platform/display.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::platform {
 
 // What the program writes to standard output while that is the terminal (the report, "*Break*", the
 // return prompt). It shows over the page from the console's output position, as a teletype would write
@@ -31,4 +31,4 @@ class ConsoleText {
   int startColumn_ = 1;
 };
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::platform

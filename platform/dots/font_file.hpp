@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/dots/font.hpp"
+
+namespace cavedart::platform::dots {
+
+// The code page 437 8 x 8 font of Debian's console-data package.
+inline constexpr const char* defaultFontPath = "/usr/share/consolefonts/alt-8x8.psf.gz";
+inline constexpr const char* defaultFontPackage = "console-data";
+
+// Reads a PSF file, gzip-compressed or not. Throws FontError whose what() names the file and says
+// what is wrong (missing, unreadable, truncated, malformed).
+Font loadFontFile(const std::string& path);
+
+}  // namespace cavedart::platform::dots

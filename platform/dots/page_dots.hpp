@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/dots/font.hpp"
+
+namespace cavedart::platform::dots {
+
+// One dot, its bytes in the order R, G, B, A in memory (SDL's RGBA32, a canvas's ImageData).
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+static_assert(sizeof(Rgba) == 4);
+
+// Whether blinking text shows its foreground, and whether the cursor shows, at one moment.
+struct BlinkPhase {
+  bool textOn = true;
+  bool cursorOn = true;
+  friend bool operator==(const BlinkPhase&, const BlinkPhase&) = default;
+};
+
+// The phases at the PC's rates (70 retraces a second: text 16 on and 16 off, the cursor 8 and 8),
+// counted from the start of the display, and when the next change of either comes.
+BlinkPhase blinkPhaseAt(std::chrono::nanoseconds sinceStart);
+std::chrono::nanoseconds nextBlinkChange(std::chrono::nanoseconds sinceStart);
+
+// A rectangle of the picture, in dots; empty when width or height is 0.
+struct DotRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const DotRect&, const DotRect&) = default;
+};
+
+// The 350-line display as dots: the text area of 640 x (8 per row) dots (40 columns: each glyph dot
+// drawn twice across; 80 columns: once) with the border around it, in the VGA palette. The dots are
+// not yet stretched to the 4:3 tube: a dot is shown about 1.37 times as tall as wide by the host.
+class PageDots {
+ public:
+  static constexpr int textWidth = 640;
+  static constexpr int textHeight = 350;  // 43 rows of 8 lines; the rest of the 350 is border
+  static constexpr int borderWidth = 8;   // left and right, in dots
+  static constexpr int borderHeight = 4;  // above and below, in lines
+  static constexpr int width = textWidth + 2 * borderWidth;
+  static constexpr int height = textHeight + 2 * borderHeight;
+
+  explicit PageDots(const Font& font);
+
+  // Brings the picture up to date with the frame at this blink phase, redrawing only cells that
+  // changed since the last call (and the cursor's and blinking cells where the phase turned), and
+  // returns the rectangle that covers every dot it changed.
+  DotRect draw(const DisplayFrame& frame, BlinkPhase phase);
+
+  // Whether anything on the last frame drawn blinks: blinking text, or a shown cursor.
+  bool blinks() const;
+
+  // width x height dots, row by row.
+  const std::vector<Rgba>& dots() const { return dots_; }
+
+ private:
+  const Font& font_;
+  std::vector<Rgba> dots_;
+  // The implementation keeps here what it needs to know what changed.
+};
+
+}  // namespace cavedart::platform::dots
