@@ -1,0 +1,55 @@
+#include "app/play_in_window.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "console/machine.hpp"
+#include "game/flight_loop.hpp"
+#include "platform/dots/font_file.hpp"
+#include "platform/host_ended.hpp"
+#include "platform/posix/posix_fault_traps.hpp"
+#include "platform/window/window_host.hpp"
+
+namespace {
+
+using namespace cavedart::platform;
+
+constexpr int usageStatus = 2;
+
+std::optional<dots::Font> loadFont(const std::string& path) {
+  try {
+    return dots::loadFontFile(path.empty() ? dots::defaultFontPath : path);
+  } catch (const dots::FontError& error) {
+    std::cerr << "cavedart: " << error.what() << "\n";
+    if (path.empty()) {
+      std::cerr << "cavedart: the window's font comes with Debian's package " << dots::defaultFontPackage
+                << " (apt-get install " << dots::defaultFontPackage << "), or give one with --font FILE\n";
+    }
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+int playInWindow(const terminal::HostOptions& options) {
+  const std::optional<dots::Font> font = loadFont(options.fontPath);
+  if (!font) return usageStatus;
+  try {
+    window::WindowHost host(*font, window::WindowSettings{options.frame_ms, options.fullscreen},
+                            window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
+    PosixFaultTraps traps;
+    return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
+  } catch (const HostEnded& ended) {
+    return ended.exitStatus;
+  } catch (const window::WindowUnavailable& unavailable) {
+    std::cerr << "cavedart: cannot play in a window: " << unavailable.what() << "\n";
+    return usageStatus;
+  } catch (const std::exception& failure) {
+    std::cerr << "cavedart: internal error: " << failure.what() << "\n";
+    return EXIT_FAILURE;
+  }
+}

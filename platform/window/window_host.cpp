@@ -1,0 +1,241 @@
+#include "platform/window/window_host.hpp"
+
+#include <SDL.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "platform/code_page_437.hpp"
+#include "platform/host_ended.hpp"
+#include "platform/utf8.hpp"
+
+namespace cavedart::platform::window {
+namespace {
+
+constexpr int windowClosedStatus = 0;
+
+// A file, a pipe or a socket is a redirection; anything else (a terminal, /dev/null as a desktop
+// launcher gives it, a closed descriptor) leaves the console in the window.
+bool isRedirection(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+bool readable(int fd) {
+  pollfd input{fd, POLLIN, 0};
+  return ::poll(&input, 1, 0) != 0;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    // A closed pipe or a full disk loses the text; the program goes on.
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+// The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
+int millisecondsUntil(std::chrono::steady_clock::time_point when) {
+  auto left = when - std::chrono::steady_clock::now();
+  if (left <= left.zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+SdlLibrary::SdlLibrary() {
+  // The host acts on the signals itself; SDL would turn them into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Every key belongs to the game, also while the window is full screen and loses the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
+}
+
+SdlLibrary::~SdlLibrary() {
+  SDL_Quit();
+}
+
+WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files)
+    : files_(files),
+      settings_(settings),
+      inputIsConsole_(!isRedirection(files.input)),
+      outputIsConsole_(!isRedirection(files.output)),
+      keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
+      pageDots_(font),
+      wakeEvent_(SDL_RegisterEvents(1)),
+      picture_(settings.fullscreen),
+      outside_(files.input, [this] {
+        SDL_Event wake{};
+        wake.type = wakeEvent_;
+        SDL_PushEvent(&wake);
+      }) {
+  SDL_StartTextInput();
+  const SDL_Keymod locks = SDL_GetModState();
+  keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
+}
+
+WindowHost::~WindowHost() {
+  if (console_.empty() || !isatty(files_.output)) return;
+  // What went to standard output stays readable once the window has gone.
+  std::string text;
+  for (char c : console_.written()) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r' || byte == '\n') {
+      text += c;
+    } else if (byte != '\a') {
+      appendUtf8(codePage437[byte], text);
+    }
+  }
+  writeAll(files_.output, text);
+}
+
+void WindowHost::show(const DisplayFrame& frame) {
+  cells_.assign(frame.cells.begin(), frame.cells.end());
+  frame_ = frame;
+  frame_.cells = cells_;
+  shownOnce_ = true;
+  changed_ = true;
+}
+
+void WindowHost::poll(KeyboardSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  keyEvents_.flush();
+  actOnSignals();
+  queue_.deliverStrokes(sink);
+}
+
+void WindowHost::pollAtSample(KeyboardSink& sink) {
+  const Clock::time_point due = lastSample_ + std::chrono::milliseconds(settings_.frame_ms);
+  do {
+    serveWindow(due);
+  } while (Clock::now() < due);
+  lastSample_ = Clock::now();
+  queue_.deliverAtSample(sink);
+}
+
+void WindowHost::waitForInput() {
+  while (!serveWindow(std::nullopt)) {
+  }
+}
+
+std::optional<std::uint8_t> WindowHost::readInputByte() {
+  while (inputNext_ == inputBuffer_.size()) {
+    if (!readable(files_.input)) {
+      // It would wait: meanwhile the window is shown and served.
+      outside_.watchInput();
+      while (!outside_.inputReady()) serveWindow(std::nullopt);
+    }
+    inputBuffer_.resize(4096);
+    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
+    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    inputNext_ = 0;
+    // An input that fails has ended as surely as one at its end.
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
+  }
+  return inputBuffer_[inputNext_++];
+}
+
+void WindowHost::writeOutputByte(std::uint8_t byte) {
+  if (!outputIsConsole_) {
+    char c = static_cast<char>(byte);
+    writeAll(files_.output, std::string_view(&c, 1));
+    return;
+  }
+  console_.write(byte, frame_.cursor.row, frame_.cursor.column);
+  if (byte == '\a') beepPending_ = true;
+  changed_ = true;
+}
+
+bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
+  presentIfChanged();
+  beeper_.closeWhenQuiet(Clock::now());
+  std::optional<Clock::time_point> deadline = until;
+  auto earliest = [&](Clock::time_point when) {
+    if (!deadline || when < *deadline) deadline = when;
+  };
+  if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
+  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
+
+  SDL_Event event;
+  const int got =
+      deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
+  bool keys = false;
+  if (got != 0) {
+    do {
+      keys = handle(event) || keys;
+    } while (SDL_PollEvent(&event));
+    keyEvents_.flush();
+  }
+  actOnSignals();
+  return keys;
+}
+
+bool WindowHost::handle(const SDL_Event& event) {
+  if (keyEvents_.handle(event)) return true;
+  switch (event.type) {
+    case SDL_QUIT:
+      throw HostEnded{windowClosedStatus};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys let go elsewhere would otherwise stay down here, and the ship fly on alone.
+          keyboard_.releaseAll();
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+          const SDL_Keymod locks = SDL_GetModState();
+          keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
+          break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          picture_.invalidate();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      picture_.invalidate();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void WindowHost::presentIfChanged() {
+  if (shownOnce_) {
+    const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
+    dots::DotRect changed;
+    if (changed_ || phase != phase_) {
+      DisplayFrame frame = frame_;
+      if (!console_.empty()) {
+        overlaid_ = console_.overlay(cells_, frame_.columns, frame_.rows);
+        frame.cells = overlaid_;
+      }
+      changed = pageDots_.draw(frame, phase);
+      phase_ = phase;
+      changed_ = false;
+    }
+    picture_.show(pageDots_.dots(), changed);
+  }
+  if (beepPending_) beeper_.beep(Clock::now());
+  beepPending_ = false;
+}
+
+void WindowHost::actOnSignals() const {
+  if (int signal = outside_.endingSignal(); signal != 0) throw HostEnded{128 + signal};
+}
+
+}  // namespace cavedart::platform::window

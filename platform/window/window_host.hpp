@@ -1,0 +1,115 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/console_text.hpp"
+#include "platform/dots/page_dots.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
+#include "platform/physical_keys/physical_keyboard.hpp"
+#include "platform/platform.hpp"
+#include "platform/window/beeper.hpp"
+#include "platform/window/key_events.hpp"
+#include "platform/window/outside_events.hpp"
+#include "platform/window/window_picture.hpp"
+
+namespace cavedart::platform::window {
+
+struct WindowSettings {
+  int frame_ms = 55;
+  bool fullscreen = false;
+};
+
+// The standard streams; the host closes neither.
+struct StreamFiles {
+  int input = 0;
+  int output = 1;
+};
+
+// Brings up SDL for the window and gives it back last; SDL is left to install no signal handlers.
+class SdlLibrary {
+ public:
+  SdlLibrary();
+  ~SdlLibrary();
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+// The game's host in a window of its own: a VGA-class colour display drawn as the PC drew it, every
+// physical key press, repeat and release turned into what a PC keyboard sends, and the standard
+// streams, which are the console unless they are a file, a pipe or a socket. Closing the window ends
+// the program at once with 0, and its waits throw HostEnded with 128 + the signal for the signals that
+// end it. The window and the audio device are given back when it goes.
+class WindowHost final : public Display, public KeyboardDevice, public StandardStreams {
+ public:
+  // Throws WindowUnavailable. The font must outlive the host.
+  WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files = {});
+  // What went to standard output as the console is written there once more if it is a terminal.
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
+
+  DisplayClass displayClass() const override { return DisplayClass::vga; }
+  // 80 x 25 colour text, page 0, the cursor at the top left.
+  DisplayStartState startState() const override { return DisplayStartState{}; }
+  void show(const DisplayFrame& frame) override;
+  void beep() override { beepPending_ = true; }
+
+  // The release of the Enter that started the program.
+  std::uint8_t startScanByte() const override { return 0x9C; }
+  void poll(KeyboardSink& sink) override;
+  void pollAtSample(KeyboardSink& sink) override;
+  void waitForInput() override;
+
+  bool inputIsConsole() const override { return inputIsConsole_; }
+  bool outputIsConsole() const override { return outputIsConsole_; }
+  std::optional<std::uint8_t> readInputByte() override;
+  void writeOutputByte(std::uint8_t byte) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Shows what changed, then waits for the window's events until `until` (or the next change of the
+  // blink, or the end of a beep) and handles them; true when a key event came.
+  bool serveWindow(std::optional<Clock::time_point> until);
+  bool handle(const SDL_Event& event);
+  void presentIfChanged();
+  void actOnSignals() const;
+
+  StreamFiles files_;
+  WindowSettings settings_;
+  bool inputIsConsole_ = false;
+  bool outputIsConsole_ = false;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point lastSample_ = start_;
+
+  InputQueue queue_;
+  PhysicalKeyboard keyboard_{queue_};
+  KeyEvents keyEvents_;
+
+  std::vector<Cell> cells_;
+  DisplayFrame frame_;
+  bool shownOnce_ = false;
+  bool changed_ = false;
+  bool beepPending_ = false;  // the beeps of one frame sound once, however many there were
+  dots::BlinkPhase phase_;
+  ConsoleText console_;
+  std::vector<Cell> overlaid_;
+  dots::PageDots pageDots_;
+
+  std::vector<std::uint8_t> inputBuffer_;
+  std::size_t inputNext_ = 0;
+
+  // SDL first, so that it goes last; the watcher of outside events, which pushes SDL events, before it.
+  SdlLibrary sdl_;
+  std::uint32_t wakeEvent_;
+  WindowPicture picture_;
+  Beeper beeper_;
+  OutsideEvents outside_;
+};
+
+}  // namespace cavedart::platform::window

@@ -1,0 +1,121 @@
+#include "platform/window/window_picture.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dots/picture_fit.hpp"
+
+namespace cavedart::platform::window {
+namespace {
+
+using dots::DotRect;
+using dots::PageDots;
+
+// Room for the window's frame and title within the desktop.
+constexpr int decorationAllowance = 48;
+
+[[noreturn]] void unavailable(const char* what) {
+  throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
+}
+
+SDL_Rect sdlRect(const DotRect& rect) {
+  return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
+}
+
+int ceilingDivide(int numerator, int denominator) {
+  return (numerator + denominator - 1) / denominator;
+}
+
+}  // namespace
+
+WindowPicture::WindowPicture(bool fullscreen) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) unavailable("no display");
+  // The largest whole multiple of the picture that fits on the desktop.
+  SDL_Rect desktop{0, 0, PageDots::width, PageDots::height * 2};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  DotRect size = dots::fitPicture(desktop.w, desktop.h - decorationAllowance);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("cavedart", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(size.width, PageDots::width / 2),
+                             std::max(size.height, PageDots::height / 2), flags);
+  if (window_ == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unavailable("cannot open a window");
+  }
+  if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ != nullptr) {
+    dots_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, PageDots::width,
+                              PageDots::height);
+  }
+  if (dots_ == nullptr) {
+    const std::string error = SDL_GetError();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw WindowUnavailable("cannot draw in the window: " + error);
+  }
+  SDL_SetTextureScaleMode(dots_, SDL_ScaleModeNearest);
+}
+
+WindowPicture::~WindowPicture() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  SDL_DestroyTexture(dots_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowPicture::show(std::span<const dots::Rgba> dots, DotRect changed) {
+  if (changed.empty() && !damaged_) return;
+  if (!changed.empty()) {
+    const SDL_Rect area = sdlRect(changed);
+    SDL_UpdateTexture(dots_, &area, dots.data() + changed.y * PageDots::width + changed.x,
+                      PageDots::width * static_cast<int>(sizeof(dots::Rgba)));
+  }
+  if (damaged_) {
+    fitToOutput();
+    changed = DotRect{0, 0, PageDots::width, PageDots::height};
+    damaged_ = false;
+  }
+  scaleUp(changed);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect picture = sdlRect(picture_);
+  SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowPicture::fitToOutput() {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  picture_ = dots::fitPicture(width, height);
+  const int scaleX = std::max(1, ceilingDivide(picture_.width, PageDots::width));
+  const int scaleY = std::max(1, ceilingDivide(picture_.height, PageDots::height));
+  if (scaled_ != nullptr && scaleX == scaleX_ && scaleY == scaleY_) return;
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const Uint32 format =
+      info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  scaled_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, PageDots::width * scaleX,
+                              PageDots::height * scaleY);
+  if (scaled_ == nullptr) unavailable("cannot draw in the window");
+  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  scaleX_ = scaleX;
+  scaleY_ = scaleY;
+}
+
+void WindowPicture::scaleUp(DotRect area) {
+  SDL_SetRenderTarget(renderer_, scaled_);
+  const SDL_Rect from = sdlRect(area);
+  const SDL_Rect to{area.x * scaleX_, area.y * scaleY_, area.width * scaleX_, area.height * scaleY_};
+  SDL_RenderCopy(renderer_, dots_, &from, &to);
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+}  // namespace cavedart::platform::window
