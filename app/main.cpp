@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/play_in_window.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
@@ -61,8 +62,9 @@ class ControllingTerminal {
 int play(const HostOptions& options) {
   ControllingTerminal terminal;
   if (!terminal.fd()) {
-    std::cerr << "cavedart: there is no terminal to play on; it draws on the terminal it runs in "
-                 "(/dev/tty), even when standard input and output are redirected\n";
+    std::cerr << "cavedart: there is no terminal to play on and no display for a window; it draws on the "
+                 "terminal it runs in (/dev/tty), even when standard input and output are redirected, or "
+                 "in a window on the display that DISPLAY or WAYLAND_DISPLAY names\n";
     return usageStatus;
   }
   try {
@@ -80,6 +82,17 @@ int play(const HostOptions& options) {
     std::cerr << "cavedart: internal error: " << failure.what() << "\n";
     return EXIT_FAILURE;
   }
+}
+
+bool hasControllingTerminal() {
+  return ControllingTerminal().fd().has_value();
+}
+
+// Asked for neither, it plays on the terminal when it has one, else in a window where there is a display.
+bool playsInWindow(HostOptions::Host host) {
+  if (host != HostOptions::Host::automatic) return host == HostOptions::Host::window;
+  if (hasControllingTerminal()) return false;
+  return !environment("WAYLAND_DISPLAY").empty() || !environment("DISPLAY").empty();
 }
 
 }  // namespace
@@ -100,5 +113,6 @@ int main(int argc, char** argv) {
     case HostOptions::Action::play:
       break;
   }
+  if (playsInWindow(options.host)) return playInWindow(options);
   return play(options);
 }

@@ -43,6 +43,42 @@ TEST(HostOptions, ParsesTheCommandLine) {
   }
 }
 
+TEST(HostOptions, ChooseTheHostAndTheWindowsLook) {
+  using Host = HostOptions::Host;
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    Action action;
+    Host host;
+    bool fullscreen;
+    std::string_view fontPath;
+  };
+  const Case cases[] = {
+      {"nothing leaves the host to the rules", {}, Action::play, Host::automatic, false, ""},
+      {"the window", {"--window"}, Action::play, Host::window, false, ""},
+      {"the terminal", {"--terminal", "--fps", "9"}, Action::play, Host::terminal, false, ""},
+      {"the last host asked for", {"--window", "--terminal"}, Action::play, Host::terminal, false, ""},
+      {"full screen", {"--window", "--fullscreen"}, Action::play, Host::window, true, ""},
+      {"a font as two words", {"--font", "my.psf"}, Action::play, Host::automatic, false, "my.psf"},
+      {"a font with an equals sign",
+       {"--font=/f/a b.psf.gz"},
+       Action::play,
+       Host::automatic,
+       false,
+       "/f/a b.psf.gz"},
+      {"a font without its file", {"--font"}, Action::usageError, Host::automatic, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostOptions options = parseHostOptions(c.arguments);
+    EXPECT_EQ(options.action, c.action);
+    if (c.action == Action::usageError) continue;
+    EXPECT_EQ(options.host, c.host);
+    EXPECT_EQ(options.fullscreen, c.fullscreen);
+    EXPECT_EQ(options.fontPath, c.fontPath);
+  }
+}
+
 TEST(HostOptions, TheProblemNamesTheBadArgument) {
   std::vector<std::string_view> arguments = {"--fps", "fast"};
   EXPECT_NE(parseHostOptions(arguments).problem.find("'fast'"), std::string::npos);
