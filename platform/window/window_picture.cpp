@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/dots/picture_fit.hpp"
 
@@ -32,6 +33,12 @@ int ceilingDivide(int numerator, int denominator) {
 
 WindowPicture::WindowPicture(bool fullscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) unavailable("no display");
+  // Without a display SDL falls back on drivers that show nothing.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw WindowUnavailable("no display: neither DISPLAY nor WAYLAND_DISPLAY names one");
+  }
   // The largest whole multiple of the picture that fits on the desktop.
   SDL_Rect desktop{0, 0, PageDots::width, PageDots::height * 2};
   SDL_GetDisplayUsableBounds(0, &desktop);
