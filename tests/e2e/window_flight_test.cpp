@@ -1,0 +1,84 @@
+// The game in its window: steered by real presses and releases, and drawn in the font's glyphs.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/e2e/window_session.hpp"
+
+namespace cavedart::e2e {
+namespace {
+
+// Three frames a second: each frame is long beside the tools' own delays, and the cave reaches the
+// ship's column only after some seconds.
+constexpr int framesPerSecond = 3;
+
+// The ship's row once it has stayed there for a frame time or more.
+std::optional<int> settledShipRow(WindowGame& game) {
+  std::optional<int> last;
+  for (int tries = 0; tries < 40 && game.running(); ++tries) {
+    std::optional<Screenshot> shot = game.screenshot();
+    if (!shot) continue;
+    std::optional<int> row = WindowView(*shot).rowShowing(shipColumn, vga::yellow);
+    if (row && row == last) return row;
+    last = row;
+    std::this_thread::sleep_for(milliseconds{1000 / framesPerSecond + 50});
+  }
+  return std::nullopt;
+}
+
+TEST(WindowFlight, ATapMovesTheShipOneRowAndAHoldOneRowAFrame) {
+  WindowSession session(launchWith({"--fps", std::to_string(framesPerSecond)}));
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  const std::optional<int> start = settledShipRow(session.game);
+  ASSERT_EQ(start, 20);
+
+  session.game.keys({"key", "Down"});
+  const std::optional<int> tapped = settledShipRow(session.game);
+  EXPECT_EQ(tapped, 21) << "a press and release between two frames is seen by one of them";
+
+  // Two seconds held: six frame times.
+  session.game.keys({"keydown", "Down", "sleep", "2", "keyup", "Down"});
+  const std::optional<int> held = settledShipRow(session.game);
+  ASSERT_TRUE(held && tapped);
+  EXPECT_NEAR(*held - *tapped, 6, 1);
+
+  session.game.keys({"key", "Escape"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+TEST(WindowFlight, TheCrashShowsItsColoursAndGameOverInTheFontsGlyphsAndNEnds) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  const std::optional<Screenshot> crashed = session.crashIntoCeiling();
+  ASSERT_TRUE(crashed) << "no prompt after the crash";
+  WindowView view(*crashed);
+  // Only the ship's nose reaches the column after its own.
+  const std::optional<int> shipRow = view.rowShowing(shipColumn + 1, vga::magenta);
+  ASSERT_TRUE(shipRow) << "the crashed ship is drawn on magenta";
+  for (const CellPosition cell :
+       {CellPosition{*shipRow, shipColumn}, CellPosition{*shipRow - 1, shipColumn - 1},
+        CellPosition{*shipRow + 1, shipColumn - 1}}) {
+    EXPECT_TRUE(view.cellShows(cell, vga::magenta) && view.cellShows(cell, vga::yellow))
+        << "at " << cell.row << "," << cell.column;
+  }
+  EXPECT_TRUE(view.showsText(gameOverAt, "GAME OVER!", brightWhiteOnBlack));
+
+  // The line input's cursor blinks after the prompt, a bar across the bottom of its cell.
+  const CellPosition cursor{promptAt.row, promptAt.column + 16};
+  const auto barShown = [&](const Screenshot& shot) {
+    return WindowView(shot).glyphDot(cursor, 3, 7) != vga::black;
+  };
+  EXPECT_TRUE(session.game.waitForPicture(barShown));
+  EXPECT_TRUE(session.game.waitForPicture([&](const Screenshot& shot) { return !barShown(shot); }));
+
+  session.game.keys({"type", "n"});
+  EXPECT_TRUE(session.game.waitForPicture(
+      [&](const Screenshot& shot) { return WindowView(shot).showsText(cursor, "n", brightWhiteOnBlack); }));
+  session.game.keys({"key", "Return"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+}  // namespace
+}  // namespace cavedart::e2e

@@ -1,0 +1,187 @@
+#include "tests/e2e/window_game.hpp"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace cavedart::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (auto& text : strings) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+std::vector<std::string> childEnvironment(const VirtualDisplay& display, bool withDisplay) {
+  // No audio device here: SDL's silent one, so that nothing reports a missing sound card.
+  // A desktop session has a runtime directory; without one the Wayland library complains on standard error.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp", "XDG_RUNTIME_DIR=/tmp",
+                                       "SDL_AUDIODRIVER=dummy"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  if (withDisplay) environment.push_back("DISPLAY=" + display.name());
+  return environment;
+}
+
+// A PPM (P6) image as ImageMagick writes it.
+std::optional<Screenshot> parsePpm(const std::string& bytes) {
+  std::istringstream header(bytes);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maximum = 0;
+  header >> magic >> width >> height >> maximum;
+  if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return std::nullopt;
+  const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+  if (bytes.size() < start + static_cast<std::size_t>(width * height * 3)) return std::nullopt;
+  Screenshot shot{width, height, std::vector<Pixel>(static_cast<std::size_t>(width * height))};
+  for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+    const auto* rgb = reinterpret_cast<const std::uint8_t*>(bytes.data() + start + i * 3);
+    shot.pixels[i] = Pixel{rgb[0], rgb[1], rgb[2]};
+  }
+  return shot;
+}
+
+}  // namespace
+
+WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch) : display_(display) {
+  char errorName[] = "/tmp/cavedart-window-stderr-XXXXXX";
+  const int errorFd = mkstemp(errorName);
+  errorPath_ = errorName;
+  int inputRead = -1;
+  if (launch.input == WindowLaunch::Input::pipe) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      inputRead = fds[0];
+      inputWrite_ = fds[1];
+    }
+  }
+  std::vector<std::string> argv{CAVEDART_EXECUTABLE};
+  argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<std::string> environment = childEnvironment(display, launch.withDisplay);
+  std::vector<char*> args = pointers(argv);
+  std::vector<char*> envp = pointers(environment);
+  pid_ = fork();
+  if (pid_ == 0) {
+    // No controlling terminal, as from a desktop launcher.
+    setsid();
+    const int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
+    const int output = launch.outputFile
+                           ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                           : open("/dev/null", O_WRONLY);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(errorFd, STDERR_FILENO);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  if (inputRead >= 0) close(inputRead);
+  close(errorFd);
+}
+
+WindowGame::~WindowGame() {
+  closeInput();
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitForExit();
+  }
+  unlink(errorPath_.c_str());
+}
+
+bool WindowGame::findWindow() {
+  const auto until = Clock::now() + windowDeadline;
+  while (Clock::now() < until && running()) {
+    ToolRun search =
+        runOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+    std::istringstream ids(search.output);
+    if (ids >> window_) {
+      runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
+      return true;
+    }
+    std::this_thread::sleep_for(milliseconds{50});
+  }
+  return false;
+}
+
+std::optional<Screenshot> WindowGame::screenshot() const {
+  if (window_.empty()) return std::nullopt;
+  return parsePpm(runOnDisplay(display_, {"import", "-window", window_, "-depth", "8", "ppm:-"}).output);
+}
+
+std::optional<Screenshot> WindowGame::waitForPicture(const std::function<bool(const Screenshot&)>& condition,
+                                                     milliseconds deadline) {
+  const auto until = Clock::now() + deadline;
+  while (Clock::now() < until && running()) {
+    std::optional<Screenshot> shot = screenshot();
+    if (shot && condition(*shot)) return shot;
+  }
+  return std::nullopt;
+}
+
+void WindowGame::keys(const std::vector<std::string>& commands) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), commands.begin(), commands.end());
+  runOnDisplay(display_, command);
+}
+
+void WindowGame::closeWindow() {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(std::stoul(window_));
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+  XCloseDisplay(x);
+}
+
+void WindowGame::closeInput() {
+  if (inputWrite_ < 0) return;
+  close(inputWrite_);
+  inputWrite_ = -1;
+}
+
+void WindowGame::sendSignal(int signal) {
+  kill(pid_, signal);
+}
+
+std::optional<int> WindowGame::waitForExit(milliseconds deadline) {
+  const auto until = Clock::now() + deadline;
+  while (!exit_ && Clock::now() < until) {
+    if (!running()) break;
+    std::this_thread::sleep_for(milliseconds{10});
+  }
+  return exit_;
+}
+
+bool WindowGame::running() {
+  if (exit_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return false;
+}
+
+std::string WindowGame::errorOutput() const {
+  std::ifstream file(errorPath_);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace cavedart::e2e

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/x_display.hpp"
+
+namespace cavedart::e2e {
+
+using std::chrono::milliseconds;
+
+// Long enough for a sanitizer build on a loaded machine; only a broken program waits this long.
+inline constexpr milliseconds windowDeadline{20000};
+
+struct Pixel {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+// A picture of a window, read back from the X server.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<Pixel> pixels;  // row by row
+  Pixel at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+struct WindowLaunch {
+  std::vector<std::string> arguments;
+  // Standard input: /dev/null as a desktop launcher gives it, or a pipe the test holds open.
+  enum class Input { nullDevice, pipe } input = Input::nullDevice;
+  std::optional<std::string> outputFile;  // otherwise /dev/null
+  bool withDisplay = true;                // DISPLAY set to the virtual display
+};
+
+// The game started with no terminal (a session of its own) on a virtual display, as a desktop
+// launcher starts it; its window found, focused and read back with the X tools.
+class WindowGame {
+ public:
+  WindowGame(const VirtualDisplay& display, const WindowLaunch& launch);
+  ~WindowGame();
+  WindowGame(const WindowGame&) = delete;
+  WindowGame& operator=(const WindowGame&) = delete;
+
+  // Waits for the window to show and gives it the focus; false when none came.
+  bool findWindow();
+  std::optional<Screenshot> screenshot() const;
+  // Waits until a screenshot meets the condition (or the program ends, or the deadline).
+  std::optional<Screenshot> waitForPicture(const std::function<bool(const Screenshot&)>& condition,
+                                           milliseconds deadline = windowDeadline);
+
+  // xdotool's key commands, run to their end: "keydown Up sleep 1 keyup Up", "key ctrl+c".
+  void keys(const std::vector<std::string>& commands);
+  // As the window manager's close button asks it.
+  void closeWindow();
+  void closeInput();
+  void sendSignal(int signal);
+
+  // The exit status as a shell reports it (128 + a signal), once it has ended.
+  std::optional<int> waitForExit(milliseconds deadline = windowDeadline);
+  bool running();
+  pid_t pid() const { return pid_; }
+  std::string errorOutput() const;
+
+ private:
+  const VirtualDisplay& display_;
+  pid_t pid_ = -1;
+  std::string window_;
+  int inputWrite_ = -1;
+  std::string errorPath_;
+  std::optional<int> exit_;
+};
+
+}  // namespace cavedart::e2e

@@ -1,0 +1,159 @@
+// Every way out of the window: its close button, signals, the break at the prompt, the end of
+// standard input, a font that cannot be used, no display at all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/console_text.hpp"
+#include "tests/e2e/window_session.hpp"
+
+namespace cavedart::e2e {
+namespace {
+
+enum class Moment { flight, prompt };
+
+struct EndCase {
+  const char* name;
+  Moment moment;
+  int signal;  // 0: the window is closed
+  int status;
+};
+
+class WindowEnds : public testing::TestWithParam<EndCase> {};
+
+TEST_P(WindowEnds, AtOnceWithItsStatus) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam().moment == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
+  if (GetParam().signal == 0) {
+    session.game.closeWindow();
+  } else {
+    session.game.sendSignal(GetParam().signal);
+  }
+  EXPECT_EQ(session.game.waitForExit(), GetParam().status);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
+                         testing::Values(EndCase{"ClosedInFlight", Moment::flight, 0, 0},
+                                         EndCase{"ClosedAtPrompt", Moment::prompt, 0, 0},
+                                         EndCase{"TermInFlight", Moment::flight, SIGTERM, 143},
+                                         EndCase{"HupInFlight", Moment::flight, SIGHUP, 129},
+                                         EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
+                                         EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
+                         caseName<EndCase>);
+
+// A file in /tmp for the length of a test.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& content = "") {
+    char name[] = "/tmp/cavedart-window-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    path_ = name;
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+  }
+  ~TemporaryFile() { unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+  std::string content() const {
+    std::ifstream file(path_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_TRUE(session.crashIntoCeiling());
+  session.game.keys({"key", "ctrl+c"});
+  EXPECT_TRUE(session.game.waitForPicture([](const Screenshot& shot) {
+    return WindowView(shot).findText("*Break*", platform::ConsoleText::attribute).has_value();
+  })) << "no *Break* in the window";
+  std::this_thread::sleep_for(milliseconds{300});
+  ASSERT_TRUE(session.game.running()) << "ended without waiting for a key";
+  session.game.keys({"key", "x"});
+  EXPECT_EQ(session.game.waitForExit(), 130);
+}
+
+TEST(WindowBreak, WithOutputToAFileTheReportGoesThereAndNothingWaits) {
+  TemporaryFile output;
+  WindowLaunch launch;
+  launch.outputFile = output.path();
+  WindowSession session(launch);
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_TRUE(session.crashIntoCeiling());
+  session.game.keys({"key", "ctrl+c"});
+  EXPECT_EQ(session.game.waitForExit(), 130);
+  EXPECT_EQ(output.content(), "*Break*");
+}
+
+// The first frame reads its keys from standard input until the input ends.
+TEST(WindowInput, TheWindowIsServedWhileStandardInputWaitsAndItsEndEndsTheGame) {
+  WindowLaunch launch;
+  launch.input = WindowLaunch::Input::pipe;
+  {
+    WindowSession session(launch);
+    ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+    session.game.closeWindow();
+    EXPECT_EQ(session.game.waitForExit(), 0) << "the window's close went unserved";
+  }
+  WindowSession session(launch);
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  session.game.closeInput();
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+struct FontCase {
+  const char* name;
+  const char* content;  // nullptr: no file at all
+  const char* problem;
+};
+
+class WindowFont : public testing::TestWithParam<FontCase> {};
+
+TEST_P(WindowFont, ThatCannotBeUsedIsNamedAndEndsWith2) {
+  TemporaryFile file(GetParam().content == nullptr ? "" : GetParam().content);
+  const std::string path = GetParam().content == nullptr ? file.path() + ".missing" : file.path();
+  WindowSession session(launchWith({"--window", "--font", path}));
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  const std::string error = session.game.errorOutput();
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowFont,
+    testing::Values(FontCase{"Missing", nullptr, "missing"}, FontCase{"Empty", "", "not a PSF font"},
+                    FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
+                    FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
+    caseName<FontCase>);
+
+TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
+  WindowLaunch launch;
+  launch.withDisplay = false;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  EXPECT_NE(session.game.errorOutput().find("no display"), std::string::npos) << session.game.errorOutput();
+
+  launch.arguments = {"--window"};
+  WindowSession asked(launch);
+  EXPECT_EQ(asked.game.waitForExit(), 2);
+  EXPECT_NE(asked.game.errorOutput().find("cannot play in a window"), std::string::npos)
+      << asked.game.errorOutput();
+}
+
+}  // namespace
+}  // namespace cavedart::e2e

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cavedart::e2e {
+
+// A virtual X display of its own (Xvfb), on the first free display number, for the length of a test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", for DISPLAY; empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct ToolRun {
+  int status = -1;  // the exit status; -1 when it did not end normally
+  std::string output;
+};
+
+// Runs an X client (xdotool, import) on the display to its end, with its standard output kept.
+ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& command);
+
+}  // namespace cavedart::e2e
