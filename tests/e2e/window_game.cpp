@@ -28,9 +28,14 @@ std::vector<std::string> childEnvironment(const VirtualDisplay& display, bool wi
   // A desktop session has a runtime directory; without one the Wayland library complains on standard error.
   std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp", "XDG_RUNTIME_DIR=/tmp",
                                        "SDL_AUDIODRIVER=dummy"};
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
+#ifdef CAVEDART_GAME_PRELOAD
+  // A sanitizer build: the leaks of the system's libraries are theirs, and their report needs them loaded.
+  environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" CAVEDART_GAME_LEAK_SUPPRESSIONS);
+  environment.push_back("LD_PRELOAD=" CAVEDART_GAME_PRELOAD);
+#endif
   if (withDisplay) environment.push_back("DISPLAY=" + display.name());
   return environment;
 }
