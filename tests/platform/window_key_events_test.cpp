@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "platform/window/beeper.hpp"
+#include "platform/window/key_events.hpp"
+
+namespace cavedart::platform {
+
+inline bool operator==(const PhysicalKeyEvent& a, const PhysicalKeyEvent& b) {
+  return a.usage == b.usage && a.action == b.action && a.text == b.text;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const PhysicalKeyEvent& key) {
+  const char* actions[] = {"press", "repeat", "release"};
+  return out << "{0x" << std::hex << key.usage << std::dec << " " << actions[static_cast<int>(key.action)]
+             << " U+" << std::hex << static_cast<std::uint32_t>(key.text) << std::dec << "}";
+}
+
+namespace window {
+namespace {
+
+constexpr std::uint16_t usageA = SDL_SCANCODE_A;
+constexpr std::uint16_t usage2 = SDL_SCANCODE_2;
+constexpr std::uint16_t usageUp = SDL_SCANCODE_UP;
+
+SDL_Event keyDown(SDL_Scancode scancode, bool repeat = false) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  event.key.repeat = repeat ? 1 : 0;
+  return event;
+}
+
+SDL_Event keyUp(SDL_Scancode scancode) {
+  SDL_Event event = keyDown(scancode);
+  event.type = SDL_KEYUP;
+  return event;
+}
+
+SDL_Event text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  return event;
+}
+
+SDL_Event focusLost() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  return event;
+}
+
+PhysicalKeyEvent key(std::uint16_t usage, KeyAction action, char32_t character = 0) {
+  return PhysicalKeyEvent{usage, action, character};
+}
+
+TEST(WindowKeyEvents, APressTakesTheTextThatFollowsIt) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;  // then the end of the batch
+    std::vector<PhysicalKeyEvent> keys;
+  };
+  const Case cases[] = {
+      {"a letter", {keyDown(SDL_SCANCODE_A), text("a")}, {key(usageA, KeyAction::press, U'a')}},
+      {"a key without text", {keyDown(SDL_SCANCODE_UP)}, {key(usageUp, KeyAction::press)}},
+      {"a repeat with its text",
+       {keyDown(SDL_SCANCODE_A, true), text("a")},
+       {key(usageA, KeyAction::repeat, U'a')}},
+      {"a release", {keyUp(SDL_SCANCODE_A)}, {key(usageA, KeyAction::release)}},
+      {"the layout's character, from UTF-8",
+       {keyDown(SDL_SCANCODE_2), text("\xC3\xA9")},
+       {key(usage2, KeyAction::press, U'\u00E9')}},
+      {"only the first character of a longer text",
+       {keyDown(SDL_SCANCODE_A), text("ab")},
+       {key(usageA, KeyAction::press, U'a')}},
+      {"malformed UTF-8 gives no character",
+       {keyDown(SDL_SCANCODE_A), text("\xC3")},
+       {key(usageA, KeyAction::press)}},
+      {"the next press ends the wait for text",
+       {keyDown(SDL_SCANCODE_UP), keyDown(SDL_SCANCODE_A), text("a")},
+       {key(usageUp, KeyAction::press), key(usageA, KeyAction::press, U'a')}},
+      {"a release ends it",
+       {keyDown(SDL_SCANCODE_UP), keyUp(SDL_SCANCODE_UP)},
+       {key(usageUp, KeyAction::press), key(usageUp, KeyAction::release)}},
+      {"another event ends it",
+       {keyDown(SDL_SCANCODE_A), focusLost(), text("a")},
+       {key(usageA, KeyAction::press)}},
+      {"text with no press before it has no key", {text("x")}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PhysicalKeyEvent> delivered;
+    KeyEvents events([&](const PhysicalKeyEvent& event) { delivered.push_back(event); });
+    for (const SDL_Event& event : c.events) events.handle(event);
+    events.flush();
+    EXPECT_EQ(delivered, c.keys);
+  }
+}
+
+TEST(WindowKeyEvents, OnlyTheKeyboardsEventsAreKeyEvents) {
+  KeyEvents events([](const PhysicalKeyEvent&) {});
+  EXPECT_TRUE(events.handle(keyDown(SDL_SCANCODE_A)));
+  EXPECT_TRUE(events.handle(text("a")));
+  EXPECT_TRUE(events.handle(keyUp(SDL_SCANCODE_A)));
+  EXPECT_FALSE(events.handle(focusLost()));
+}
+
+TEST(WindowBeep, IsHalfASecondOfTheSpeakersSquareWave) {
+  constexpr int sampleRate = 44100;
+  const std::vector<std::int16_t> beep = speakerBeep(sampleRate);
+  EXPECT_EQ(beep.size(), static_cast<std::size_t>(sampleRate / 2));
+  int risingEdges = 0;
+  for (std::size_t i = 1; i < beep.size(); ++i) risingEdges += beep[i - 1] < 0 && beep[i] > 0;
+  // 1,193,182 Hz / 1331 is 896.5 Hz: 448 cycles in half a second.
+  EXPECT_NEAR(risingEdges, 448, 1);
+}
+
+}  // namespace
+}  // namespace window
+}  // namespace cavedart::platform
