@@ -1,6 +1,7 @@
 // The whole program's CPU time: per second of flight at the default pace, with a key held, and while
-// the prompt waits. It runs the real executable on a pty with libvterm as the terminal and reads the
-// processor time the kernel charged to it.
+// the prompt waits. It runs the real executable on a pty with libvterm as the terminal, then in its
+// window on a virtual X display (with SDL's choice of renderer, and with its software renderer), and
+// reads the processor time the kernel charged to it and how often its threads woke.
 //
 //   cavedart_program_cpu [seconds of flight, default 10]
 #include <sys/types.h>
@@ -13,8 +14,11 @@
 #include <fstream>
 #include <string>
 
+#include <thread>
+
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/e2e/window_session.hpp"
 
 namespace {
 
@@ -33,29 +37,47 @@ long long cpuNanoseconds(pid_t pid) {
   return total;
 }
 
+// Times a thread was woken: its voluntary context switches, summed over the process's threads.
+long long wakeUps(pid_t pid) {
+  long long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stoll(line.substr(24));
+    }
+  }
+  return total;
+}
+
 struct Sample {
   long long cpu_ns;
+  long long wakeUps;
   Clock::time_point when;
   int frames;
   std::size_t bytes;
 };
 
 Sample sample(const PtyTerminal& terminal) {
-  return {cpuNanoseconds(terminal.pid()), Clock::now(), terminal.controls().synchronizedFrames(),
-          terminal.output().size()};
+  return {cpuNanoseconds(terminal.pid()), wakeUps(terminal.pid()), Clock::now(),
+          terminal.controls().synchronizedFrames(), terminal.output().size()};
 }
 
-void report(const char* protocol, const char* phase, const Sample& from, const Sample& to) {
+Sample sample(const WindowGame& game) {
+  return {cpuNanoseconds(game.pid()), wakeUps(game.pid()), Clock::now(), 0, 0};
+}
+
+void report(const char* host, const char* phase, const Sample& from, const Sample& to) {
   const double seconds = std::chrono::duration<double>(to.when - from.when).count();
   const double cpu_ms = static_cast<double>(to.cpu_ns - from.cpu_ns) / 1e6;
   const int frames = to.frames - from.frames;
-  std::printf("%-17s %-18s %7.1f %9.3f %10.4f %9.1f %12.0f\n", protocol, phase, seconds, cpu_ms,
-              cpu_ms / 10.0 / seconds, frames / seconds,
-              frames > 0 ? static_cast<double>(to.bytes - from.bytes) / frames : 0.0);
+  std::printf("%-24s %-18s %7.1f %9.3f %10.4f %9.1f %8.1f %12.0f\n", host, phase, seconds, cpu_ms,
+              cpu_ms / 10.0 / seconds, static_cast<double>(to.wakeUps - from.wakeUps) / seconds,
+              frames / seconds, frames > 0 ? static_cast<double>(to.bytes - from.bytes) / frames : 0.0);
 }
 
 bool measure(KeyboardProtocol protocol, milliseconds flight) {
-  const char* name = protocol == KeyboardProtocol::releases ? "with releases" : "without releases";
+  const char* name =
+      protocol == KeyboardProtocol::releases ? "terminal with releases" : "terminal without releases";
   Launch launch;
   launch.program = CAVEDART_EXECUTABLE;
   launch.protocol = protocol;
@@ -90,6 +112,39 @@ bool measure(KeyboardProtocol protocol, milliseconds flight) {
   return terminal.waitForExit().has_value();
 }
 
+// The same three phases in the window, keys held with xdotool as a person holds them.
+bool measureWindow(const char* name, std::vector<std::string> environment, milliseconds flight) {
+  WindowLaunch launch;
+  launch.environment = std::move(environment);
+  WindowSession session(launch);
+  if (!session.flying()) return false;
+  WindowGame& game = session.game;
+
+  Sample start = sample(game);
+  std::this_thread::sleep_for(flight);
+  report(name, "flight", start, sample(game));
+
+  start = sample(game);
+  const auto until = Clock::now() + flight / 2;
+  for (bool right = true; Clock::now() < until; right = !right) {
+    const auto hold = std::min<Clock::duration>(until - Clock::now(), milliseconds{700});
+    const std::string key = right ? "Right" : "Left";
+    game.keys(
+        {"keydown", key, "sleep", std::to_string(std::chrono::duration<double>(hold).count()), "keyup", key});
+  }
+  report(name, "flight, keys held", start, sample(game));
+
+  if (!session.crashIntoCeiling()) return false;
+  std::this_thread::sleep_for(milliseconds{200});
+  start = sample(game);
+  std::this_thread::sleep_for(flight / 2);
+  report(name, "prompt", start, sample(game));
+
+  game.keys({"type", "n"});
+  game.keys({"key", "Return"});
+  return game.waitForExit().has_value();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,13 +153,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [seconds of flight]\n", argv[0]);
     return 2;
   }
-  std::printf("%-17s %-18s %7s %9s %10s %9s %12s\n", "terminal", "phase", "seconds", "cpu_ms", "%_of_core",
-              "frames/s", "bytes/frame");
+  std::printf("%-24s %-18s %7s %9s %10s %9s %8s %12s\n", "host", "phase", "seconds", "cpu_ms", "%_of_core",
+              "wakes/s", "frames/s", "bytes/frame");
   for (const KeyboardProtocol protocol : {KeyboardProtocol::releases, KeyboardProtocol::legacy}) {
     if (!measure(protocol, milliseconds{seconds * 1000})) {
       std::fprintf(stderr, "the game did not reach the state to measure\n");
       return 1;
     }
+  }
+  // Under Xvfb SDL's choice is OpenGL on Mesa's llvmpipe, which rasterises on the processor; a machine
+  // with a graphics card does that work there.
+  if (!measureWindow("window, SDL's renderer", {}, milliseconds{seconds * 1000}) ||
+      !measureWindow("window, software", {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"},
+                     milliseconds{seconds * 1000})) {
+    std::fprintf(stderr, "the game in its window did not reach the state to measure\n");
+    return 1;
   }
   return 0;
 }

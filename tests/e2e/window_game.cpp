@@ -23,7 +23,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-std::vector<std::string> childEnvironment(const VirtualDisplay& display, bool withDisplay) {
+std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch) {
   // No audio device here: SDL's silent one, so that nothing reports a missing sound card.
   // A desktop session has a runtime directory; without one the Wayland library complains on standard error.
   std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp", "XDG_RUNTIME_DIR=/tmp",
@@ -36,7 +36,8 @@ std::vector<std::string> childEnvironment(const VirtualDisplay& display, bool wi
   environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" CAVEDART_GAME_LEAK_SUPPRESSIONS);
   environment.push_back("LD_PRELOAD=" CAVEDART_GAME_PRELOAD);
 #endif
-  if (withDisplay) environment.push_back("DISPLAY=" + display.name());
+  if (launch.withDisplay) environment.push_back("DISPLAY=" + display.name());
+  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
   return environment;
 }
 
@@ -75,7 +76,7 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
   }
   std::vector<std::string> argv{CAVEDART_EXECUTABLE};
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = childEnvironment(display, launch.withDisplay);
+  std::vector<std::string> environment = childEnvironment(display, launch);
   std::vector<char*> args = pointers(argv);
   std::vector<char*> envp = pointers(environment);
   pid_ = fork();

@@ -37,6 +37,7 @@ struct WindowLaunch {
   enum class Input { nullDevice, pipe } input = Input::nullDevice;
   std::optional<std::string> outputFile;  // otherwise /dev/null
   bool withDisplay = true;                // DISPLAY set to the virtual display
+  std::vector<std::string> environment;   // NAME=VALUE pairs beyond the harness's own
 };
 
 // The game started with no terminal (a session of its own) on a virtual display, as a desktop

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "tests/e2e/window_game.hpp"
@@ -48,11 +46,6 @@ inline WindowLaunch launchWith(std::vector<std::string> arguments) {
   WindowLaunch launch;
   launch.arguments = std::move(arguments);
   return launch;
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& test) {
-  return test.param.name;
 }
 
 }  // namespace cavedart::e2e

@@ -14,6 +14,11 @@
 namespace cavedart::e2e {
 namespace {
 
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& test) {
+  return test.param.name;
+}
+
 enum class Moment { flight, prompt };
 
 struct EndCase {
