@@ -188,7 +188,8 @@ bool WindowHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys let go elsewhere would otherwise stay down here, and the ship fly on alone.
+          // Keys let go in another window never come back up here: whatever SDL did not release as the
+          // focus went is released now, so the ship never flies on alone.
           keyboard_.releaseAll();
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {

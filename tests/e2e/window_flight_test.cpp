@@ -1,6 +1,7 @@
 // The game in its window: steered by real presses and releases, and drawn in the font's glyphs.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 #include "tests/e2e/window_session.hpp"
@@ -45,6 +46,21 @@ TEST(WindowFlight, ATapMovesTheShipOneRowAndAHoldOneRowAFrame) {
   session.game.keys({"key", "Escape"});
   EXPECT_EQ(session.game.waitForExit(), 0);
   EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+TEST(WindowFlight, KeysHeldWhenTheFocusGoesAreLetGo) {
+  WindowSession session(launchWith({"--fps", std::to_string(framesPerSecond)}));
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_EQ(settledShipRow(session.game), 20);
+  session.game.keys({"keydown", "Down", "sleep", "0.7"});
+  session.game.takeFocusAway();
+  // Held on, the key would take the ship to the floor.
+  const std::optional<int> row = settledShipRow(session.game);
+  session.game.keys({"keyup", "Down"});
+  ASSERT_TRUE(row);
+  EXPECT_LT(*row, 26) << "the ship flew on after the focus had gone";
+  session.game.sendSignal(SIGTERM);
+  EXPECT_EQ(session.game.waitForExit(), 143);
 }
 
 TEST(WindowFlight, TheCrashShowsItsColoursAndGameOverInTheFontsGlyphsAndNEnds) {

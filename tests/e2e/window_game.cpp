@@ -156,6 +156,13 @@ void WindowGame::closeWindow() {
   XCloseDisplay(x);
 }
 
+void WindowGame::takeFocusAway() {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return;
+  XSetInputFocus(x, None, RevertToNone, CurrentTime);
+  XCloseDisplay(x);
+}
+
 void WindowGame::closeInput() {
   if (inputWrite_ < 0) return;
   close(inputWrite_);

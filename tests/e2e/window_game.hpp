@@ -60,6 +60,8 @@ class WindowGame {
   void keys(const std::vector<std::string>& commands);
   // As the window manager's close button asks it.
   void closeWindow();
+  // The keyboard's focus goes away from every window.
+  void takeFocusAway();
   void closeInput();
   void sendSignal(int signal);
 
