@@ -18,12 +18,12 @@ namespace {
 
 constexpr int windowClosedStatus = 0;
 
-// A file, a pipe or a socket is a redirection; anything else (a terminal, /dev/null as a desktop
-// launcher gives it, a closed descriptor) leaves the console in the window.
+// A file or a pipe is a redirection; anything else (a terminal, /dev/null as a desktop launcher gives
+// it, the journal's socket, a closed descriptor) leaves the console in the window.
 bool isRedirection(int fd) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return false;
-  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode);
 }
 
 bool readable(int fd) {

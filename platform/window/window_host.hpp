@@ -39,7 +39,7 @@ class SdlLibrary {
 
 // The game's host in a window of its own: a VGA-class colour display drawn as the PC drew it, every
 // physical key press, repeat and release turned into what a PC keyboard sends, and the standard
-// streams, which are the console unless they are a file, a pipe or a socket. Closing the window ends
+// streams, which are the console unless they are a file or a pipe. Closing the window ends
 // the program at once with 0, and its waits throw HostEnded with 128 + the signal for the signals that
 // end it. The window and the audio device are given back when it goes.
 class WindowHost final : public Display, public KeyboardDevice, public StandardStreams {
