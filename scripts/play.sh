@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in this terminal.
+# Builds the game and starts it in this terminal (with --window, in a window of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh play
