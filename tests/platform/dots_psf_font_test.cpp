@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,9 +198,15 @@ class FontFile : public testing::Test {
     return "accepted";
   }
 
-  std::filesystem::path folder_ = std::filesystem::path(testing::TempDir()) / "cavedart_font_file_test";
-  void SetUp() override { std::filesystem::create_directories(folder_); }
+  // A folder of its own, as tests run side by side
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "cavedart_font_file_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
 };
 
 TEST_F(FontFile, ReadsPlainAndGzipCompressedFiles) {
