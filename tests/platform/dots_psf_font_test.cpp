@@ -239,6 +239,10 @@ TEST_F(FontFile, AFileThatCannotServeNamesItselfAndWhatIsWrong) {
       {"too large", write("huge.psf", hugeZeros), "too large to be an 8 x 8 font"},
       {"a gzip-compressed file that is no font", write("text.gz", gzipped(Bytes{'h', 'i'})),
        "not a PSF font"},
+      {"a console font of 16 lines", "/usr/share/consolefonts/default8x16.psf.gz",
+       "wrong glyph size: 8 x 16 dots"},
+      {"a PSF 2 console font of 12 lines", "/usr/share/consolefonts/lat1-12.psf.gz",
+       "wrong glyph size: 8 x 12 dots"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
