@@ -39,10 +39,17 @@ void Beeper::beep(Clock::time_point now) {
     wanted.samples = 1024;
     // SDL converts to what the device takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device_ == 0) return;
+    // No device now is no device for the rest of the run: the beeps are silent, and not retried.
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      audio_ = false;
+      return;
+    }
     beep_ = speakerBeep(sampleRate);
   }
-  // Beeps sound one after the other, as the PC sounds them.
+  // A beep while one sounds draws it out to half a second from now, rather than queueing behind it:
+  // keys refused in a burst would otherwise beep on long after the burst.
+  SDL_ClearQueuedAudio(device_);
   SDL_QueueAudio(device_, beep_.data(), static_cast<Uint32>(beep_.size() * sizeof beep_[0]));
   SDL_PauseAudioDevice(device_, 0);
   auto queued = std::chrono::milliseconds(SDL_GetQueuedAudioSize(device_) * 1000 / (sampleRate * 2));
