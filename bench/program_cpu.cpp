@@ -1,6 +1,6 @@
 // The whole program's CPU time: per second of flight at the default pace, with a key held, and while
 // the prompt waits. It runs the real executable on a pty with libvterm as the terminal, then in its
-// window on a virtual X display (with SDL's choice of renderer, and with its software renderer), and
+// window on a virtual X display (with the renderer it chooses there, and with OpenGL on Mesa), and
 // reads the processor time the kernel charged to it and how often its threads woke.
 //
 //   cavedart_program_cpu [seconds of flight, default 10]
@@ -161,11 +161,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // Under Xvfb SDL's choice is OpenGL on Mesa's llvmpipe, which rasterises on the processor; a machine
-  // with a graphics card does that work there.
-  if (!measureWindow("window, SDL's renderer", {}, milliseconds{seconds * 1000}) ||
-      !measureWindow("window, software", {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"},
-                     milliseconds{seconds * 1000})) {
+  // Under Xvfb OpenGL is Mesa's llvmpipe, which draws on the processor, so the window takes SDL's
+  // software renderer; the OpenGL run shows what that choice saves. With a graphics card the drawing
+  // is the card's.
+  if (!measureWindow("window", {}, milliseconds{seconds * 1000}) ||
+      !measureWindow("window, OpenGL llvmpipe", {"SDL_RENDER_DRIVER=opengl"}, milliseconds{seconds * 1000})) {
     std::fprintf(stderr, "the game in its window did not reach the state to measure\n");
     return 1;
   }

@@ -29,6 +29,36 @@ int ceilingDivide(int numerator, int denominator) {
   return (numerator + denominator - 1) / denominator;
 }
 
+// Whether the renderer's OpenGL is one that draws on the processor (Mesa's llvmpipe and softpipe, as
+// on a virtual machine or a display without a graphics card): there it costs several times what SDL's
+// own software renderer does.
+bool rasterisesOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl"))
+    return false;
+  constexpr unsigned glRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
+  return renderer_name.find("llvmpipe") != renderer_name.npos ||
+         renderer_name.find("softpipe") != renderer_name.npos;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  // A renderer named in SDL_RENDER_DRIVER is the user's choice.
+  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ||
+      !rasterisesOnProcessor(renderer)) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  // Nor may the window's own surface go through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
 }  // namespace
 
 WindowPicture::WindowPicture(bool fullscreen) {
@@ -53,7 +83,7 @@ WindowPicture::WindowPicture(bool fullscreen) {
     unavailable("cannot open a window");
   }
   if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = createRenderer(window_);
   if (renderer_ != nullptr) {
     dots_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, PageDots::width,
                               PageDots::height);
