@@ -206,8 +206,10 @@ bool WindowHost::handle(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
       picture_.invalidate();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      picture_.texturesLost();
       break;
     default:
       break;

@@ -108,22 +108,31 @@ WindowPicture::~WindowPicture() {
 
 void WindowPicture::show(std::span<const dots::Rgba> dots, DotRect changed) {
   if (changed.empty() && !damaged_) return;
-  if (!changed.empty()) {
-    const SDL_Rect area = sdlRect(changed);
-    SDL_UpdateTexture(dots_, &area, dots.data() + changed.y * PageDots::width + changed.x,
-                      PageDots::width * static_cast<int>(sizeof(dots::Rgba)));
-  }
   if (damaged_) {
     fitToOutput();
     changed = DotRect{0, 0, PageDots::width, PageDots::height};
     damaged_ = false;
   }
+  const SDL_Rect area = sdlRect(changed);
+  SDL_UpdateTexture(dots_, &area, dots.data() + changed.y * PageDots::width + changed.x,
+                    PageDots::width * static_cast<int>(sizeof(dots::Rgba)));
   scaleUp(changed);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect picture = sdlRect(picture_);
   SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
   SDL_RenderPresent(renderer_);
+}
+
+void WindowPicture::texturesLost() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  SDL_DestroyTexture(dots_);
+  dots_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, PageDots::width,
+                            PageDots::height);
+  if (dots_ == nullptr) unavailable("cannot draw in the window");
+  SDL_SetTextureScaleMode(dots_, SDL_ScaleModeNearest);
+  damaged_ = true;
 }
 
 void WindowPicture::fitToOutput() {

@@ -34,6 +34,8 @@ class WindowPicture {
   void show(std::span<const dots::Rgba> dots, dots::DotRect changed);
   // After a resize, or where the window system lost what was shown: the whole is shown again.
   void invalidate() { damaged_ = true; }
+  // After the renderer lost its textures (a reset of the graphics device): made anew, and the whole shown.
+  void texturesLost();
 
  private:
   void fitToOutput();
