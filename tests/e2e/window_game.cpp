@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +76,8 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
       inputWrite_ = fds[1];
     }
   }
+  int terminalSlave = -1;
+  if (launch.outputTerminal) openpty(&terminalMaster_, &terminalSlave, nullptr, nullptr, nullptr);
   std::vector<std::string> argv{CAVEDART_EXECUTABLE};
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<std::string> environment = childEnvironment(display, launch);
@@ -84,9 +88,11 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
     // No controlling terminal, as from a desktop launcher.
     setsid();
     const int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
-    const int output = launch.outputFile
-                           ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                           : open("/dev/null", O_WRONLY);
+    int output = terminalSlave;
+    if (!launch.outputTerminal) {
+      output = launch.outputFile ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                 : open("/dev/null", O_WRONLY);
+    }
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(errorFd, STDERR_FILENO);
@@ -94,6 +100,7 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
     _exit(127);
   }
   if (inputRead >= 0) close(inputRead);
+  if (terminalSlave >= 0) close(terminalSlave);
   close(errorFd);
 }
 
@@ -104,6 +111,7 @@ WindowGame::~WindowGame() {
     waitForExit();
   }
   unlink(errorPath_.c_str());
+  if (terminalMaster_ >= 0) close(terminalMaster_);
 }
 
 bool WindowGame::findWindow() {
@@ -188,6 +196,19 @@ bool WindowGame::running() {
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
   exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return false;
+}
+
+std::string WindowGame::terminalOutput() const {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{terminalMaster_, POLLIN, 0};
+    if (terminalMaster_ < 0 || ::poll(&ready, 1, 0) <= 0) break;
+    const ssize_t count = read(terminalMaster_, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
 }
 
 std::string WindowGame::errorOutput() const {

@@ -35,7 +35,8 @@ struct WindowLaunch {
   std::vector<std::string> arguments;
   // Standard input: /dev/null as a desktop launcher gives it, or a pipe the test holds open.
   enum class Input { nullDevice, pipe } input = Input::nullDevice;
-  std::optional<std::string> outputFile;  // otherwise /dev/null
+  std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
+  bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
   std::vector<std::string> environment;   // NAME=VALUE pairs beyond the harness's own
 };
@@ -70,12 +71,15 @@ class WindowGame {
   bool running();
   pid_t pid() const { return pid_; }
   std::string errorOutput() const;
+  // What the program wrote on the terminal of its standard output.
+  std::string terminalOutput() const;
 
  private:
   const VirtualDisplay& display_;
   pid_t pid_ = -1;
   std::string window_;
   int inputWrite_ = -1;
+  int terminalMaster_ = -1;
   std::string errorPath_;
   std::optional<int> exit_;
 };

@@ -79,7 +79,9 @@ class TemporaryFile {
 };
 
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
-  WindowSession session;
+  WindowLaunch launch;
+  launch.outputTerminal = true;
+  WindowSession session(launch);
   ASSERT_TRUE(session.flying()) << session.game.errorOutput();
   ASSERT_TRUE(session.crashIntoCeiling());
   session.game.keys({"key", "ctrl+c"});
@@ -88,8 +90,11 @@ TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   })) << "no *Break* in the window";
   std::this_thread::sleep_for(milliseconds{300});
   ASSERT_TRUE(session.game.running()) << "ended without waiting for a key";
+  EXPECT_EQ(session.game.terminalOutput(), "") << "written on the terminal while the window still shows it";
   session.game.keys({"key", "x"});
   EXPECT_EQ(session.game.waitForExit(), 130);
+  // Once the window has gone, the report stays readable on the terminal of standard output.
+  EXPECT_NE(session.game.terminalOutput().find("*Break*"), std::string::npos);
 }
 
 TEST(WindowBreak, WithOutputToAFileTheReportGoesThereAndNothingWaits) {
