@@ -83,11 +83,11 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
 }
 
-WindowHost::~WindowHost() {
-  if (console_.empty() || !isatty(files_.output)) return;
+WindowHost::ConsoleEcho::~ConsoleEcho() {
+  if (console.empty() || !isatty(output)) return;
   // What went to standard output stays readable once the window has gone.
   std::string text;
-  for (char c : console_.written()) {
+  for (char c : console.written()) {
     auto byte = static_cast<std::uint8_t>(c);
     if (byte == '\r' || byte == '\n') {
       text += c;
@@ -95,7 +95,7 @@ WindowHost::~WindowHost() {
       appendUtf8(codePage437[byte], text);
     }
   }
-  writeAll(files_.output, text);
+  writeAll(output, text);
 }
 
 void WindowHost::show(const DisplayFrame& frame) {

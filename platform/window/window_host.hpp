@@ -46,8 +46,9 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
  public:
   // Throws WindowUnavailable. The font must outlive the host.
   WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files = {});
-  // What went to standard output as the console is written there once more if it is a terminal.
-  ~WindowHost() override;
+  // What went to standard output as the console is written there once more, once the window has
+  // gone, if it is a terminal.
+  ~WindowHost() override = default;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
@@ -98,13 +99,21 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   bool beepPending_ = false;  // the beeps of one frame sound once, however many there were
   dots::BlinkPhase phase_;
   ConsoleText console_;
+  // Writes the console's text on standard output when it goes, which is after the window and SDL,
+  // as they are declared after it.
+  struct ConsoleEcho {
+    const ConsoleText& console;
+    int output;
+    ~ConsoleEcho();
+  } echo_{console_, files_.output};
   std::vector<Cell> overlaid_;
   dots::PageDots pageDots_;
 
   std::vector<std::uint8_t> inputBuffer_;
   std::size_t inputNext_ = 0;
 
-  // SDL first, so that it goes last; the watcher of outside events, which pushes SDL events, before it.
+  // SDL before what uses it, so that it goes after them; the watcher of outside events, which pushes
+  // SDL events, goes first.
   SdlLibrary sdl_;
   std::uint32_t wakeEvent_;
   WindowPicture picture_;
