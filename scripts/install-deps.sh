@@ -2,9 +2,9 @@
 # Installs the Debian packages that building ("play") or testing ("test") needs, when they are missing.
 set -euo pipefail
 case "${1:-test}" in
-  play) packages=(cmake ninja-build g++) ;;
+  play) packages=(cmake ninja-build g++ zlib1g-dev console-data) ;;
   test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev libncurses-dev) ;;
+                  libvterm-dev libncurses-dev zlib1g-dev console-data) ;;
   *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
 esac
 missing=()
