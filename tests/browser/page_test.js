@@ -1,0 +1,121 @@
+'use strict';
+// The browser tests of the web page, one scenario a run: node page_test.js SCENARIO.
+// CAVEDART_PAGE_DIR names the built page's folder, CAVEDART_PAGE_READER the native reader of pictures.
+
+const assert = require('assert/strict');
+const { Browser, sleep, until } = require('./page_driver');
+
+const scenarios = {
+  // Untouched, the page shows the native game's first frames dot for dot, the ship where it starts.
+  async firstFrames(browser) {
+    await browser.start('?fps=4');
+    const seen = [];
+    for (let i = 0; i < 6; ++i) {
+      const picture = await browser.look();
+      assert.notEqual(picture.exactFrame, null,
+                      `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`);
+      seen.push(picture.exactFrame);
+      await sleep(130);
+    }
+    assert.ok(seen[0] >= 1, `the first picture is frame ${seen[0]}`);
+    assert.ok(seen.every((frame, i) => i === 0 || frame >= seen[i - 1]), `frames out of order: ${seen}`);
+    assert.ok(seen[seen.length - 1] > seen[0], `the page did not go on from frame ${seen[0]}`);
+  },
+
+  // Held for N frame times the ship climbs a row a frame; tapped, it moves one row.
+  async steering(browser) {
+    const frame_ms = 200;
+    await browser.start(`?fps=${1000 / frame_ms}`);
+    const before = await browser.look();
+    const heldFrames = 5;
+    await browser.key('keyDown', 'ArrowUp');
+    await sleep(heldFrames * frame_ms);
+    await browser.key('keyUp', 'ArrowUp');
+    const after = await browser.look();
+    assert.equal(before.frames.length, 1, `the cave is not one of the first frames: ${before.frames}`);
+    assert.equal(after.frames.length, 1, `the cave is not one of the first frames: ${after.frames}`);
+    const drawn = after.frames[0] - before.frames[0];
+    const climbed = before.ship[0] - after.ship[0];
+    // The frames the page drew while the key was down, counted by the cave, not by the clock
+    assert.ok(Math.abs(climbed - drawn) <= 1,
+              `held for ${heldFrames} frame times (${drawn} frames drawn), the ship climbed ${climbed} rows`);
+    assert.ok(climbed >= 1, 'the ship did not climb');
+
+    await sleep(2 * frame_ms);
+    const beforeTap = await browser.look();
+    await browser.type('ArrowDown');
+    await sleep(3 * frame_ms);
+    const afterTap = await browser.look();
+    assert.equal(afterTap.ship[0] - beforeTap.ship[0], 1, 'a tap moves the ship one row');
+    assert.equal(afterTap.ship[1], beforeTap.ship[1]);
+  },
+
+  // Flown into the ceiling the ship crashes; "n" and Enter at the prompt end the game, and the page says so.
+  async crashAndEnd(browser) {
+    await browser.start('?fps=50');
+    await browser.key('keyDown', 'ArrowUp');
+    const crashed = await until('the crash', async () => {
+      const picture = await browser.look();
+      return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
+    }, 20000);
+    await browser.key('keyUp', 'ArrowUp');
+    assert.equal(crashed.ship[0], 2, 'the ship climbed to the top row it can reach');
+    await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
+                5000);
+    await browser.type('n', 'Enter');
+    const status = await until('the end', async () => {
+      const text = await browser.status();
+      return text.includes('ended') && text;
+    }, 5000);
+    assert.match(status, /exit status 0\b/);
+    assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
+  },
+
+  // A key held while the page goes behind another tab is released then, and the page plays on afterwards.
+  async focusLoss(browser) {
+    const frame_ms = 100;
+    await browser.start(`?fps=${1000 / frame_ms}`);
+    await browser.key('keyDown', 'ArrowUp');
+    await sleep(3 * frame_ms);
+    const other = await browser.openOtherTab();
+    await sleep(2 * frame_ms);
+    const stopped = await browser.look();
+    await browser.closeOtherTab(other);
+    await sleep(3 * frame_ms);
+    const shown = await browser.look();
+    assert.equal(shown.ship[0], stopped.ship[0], 'the ship flew on alone with the key no longer held');
+
+    // The key's own release comes only now, for a key the page has already released
+    await browser.key('keyUp', 'ArrowUp');
+    await sleep(2 * frame_ms);
+    const back = await browser.look();
+    assert.equal(back.ship[0], stopped.ship[0], 'the late release moved the ship');
+    await browser.type('ArrowDown');
+    await sleep(3 * frame_ms);
+    const tapped = await browser.look();
+    assert.equal(tapped.ship[0], back.ship[0] + 1, 'the page does not steer after the focus came back');
+  },
+};
+
+async function main() {
+  const name = process.argv[2];
+  const scenario = scenarios[name];
+  if (!scenario) {
+    console.error(`usage: node page_test.js ${Object.keys(scenarios).join('|')}`);
+    process.exit(2);
+  }
+  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
+  let failure = null;
+  try {
+    await scenario(browser);
+  } catch (error) {
+    failure = error;
+  }
+  await browser.stop();
+  if (failure) throw failure;
+}
+
+main().catch((error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});
