@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,7 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
 
   int frame_ms_;
   double start_ms_;
-  double lastSample_ms_ = 0;
+  double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
   InputQueue queue_;
   PhysicalKeyboard keys_{queue_};
   bool keysArrived_ = false;
