@@ -131,7 +131,8 @@ class Browser {
                    '--disable-component-update', '--disable-sync', '--window-size=1024,800',
                    `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
     if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
-    this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore' });
+    // In a process group of its own, so that its helpers go with it
+    this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore', detached: true });
     const portFile = path.join(this.profile, 'DevToolsActivePort');
     await until('Chromium to listen', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
                 30000);
@@ -150,7 +151,7 @@ class Browser {
     if (this.tools) this.tools.close();
     if (this.chromium) {
       const exited = new Promise((resolve) => this.chromium.once('exit', resolve));
-      this.chromium.kill();
+      process.kill(-this.chromium.pid, 'SIGTERM');
       await exited;
     }
     if (this.server) this.server.close();
