@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building ("play") or testing ("test") needs, when they are missing.
+# Installs the Debian packages that building ("play"), testing ("test") or the web page ("web") needs, when
+# they are missing.
 set -euo pipefail
 case "${1:-test}" in
   play) packages=(cmake ninja-build g++ zlib1g-dev console-data) ;;
   test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev libncurses-dev zlib1g-dev console-data) ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+                  libvterm-dev libncurses-dev zlib1g-dev console-data emscripten chromium node-ws) ;;
+  # The web page: Emscripten, the font it is built with, and Python's static server
+  web) packages=(cmake ninja-build emscripten console-data python3) ;;
+  *) echo "usage: $0 [play|test|web]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
