@@ -120,13 +120,14 @@ class Browser {
   constructor(pageDir, reader) {
     this.pageDir = pageDir;
     this.reader = reader;
-    this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
     this.pictureCount = 0;
   }
 
-  async start(query) {
+  // Opens the page with this query and waits for its first frame, unless told that none comes.
+  async start(query, { firstFrame = true } = {}) {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
+    this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
     const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                    '--disable-component-update', '--disable-sync', '--window-size=1024,800',
                    `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
@@ -143,21 +144,24 @@ class Browser {
     await this.tools.send('Page.enable');
     const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: address });
+    if (!firstFrame) return;
     await until('the first frame', () => this.tools.evaluate(
       "performance.getEntriesByName('first-frame').length > 0"), 30000);
   }
 
+  // Ends what start began, however far it came; the Browser can start again after.
   async stop() {
     if (this.tools) this.tools.close();
-    if (this.chromium) {
+    if (this.chromium && this.chromium.exitCode === null) {
       const exited = new Promise((resolve) => this.chromium.once('exit', resolve));
       process.kill(-this.chromium.pid, 'SIGTERM');
       await exited;
     }
     if (this.server) this.server.close();
     // The browser's helpers may still be writing to the profile as they go
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-    fs.rmSync(this.pictures, { recursive: true, force: true });
+    if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    if (this.pictures) fs.rmSync(this.pictures, { recursive: true, force: true });
+    Object.assign(this, { tools: null, chromium: null, server: null, profile: null, pictures: null });
   }
 
   async key(type, name) {

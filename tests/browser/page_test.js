@@ -97,6 +97,22 @@ const scenarios = {
   },
 };
 
+// An address the page cannot play with is a message for the player, and no game.
+scenarios.badAddress = async (browser) => {
+  const cases = [
+    { query: '?fps=0', says: "fps in the page's address takes a whole number from 1 to 1000, not '0'" },
+    { query: '?fps=18x', says: "not '18x'" },
+    { query: '?fps=' + '9'.repeat(40), says: 'not' },
+  ];
+  for (const { query, says } of cases) {
+    await browser.start(query, { firstFrame: false });
+    const status = await until(`the message for ${query}`, () => browser.status(), 10000);
+    assert.ok(status.includes(says), `${query}: ${status}`);
+    assert.equal(await browser.tools.evaluate("performance.getEntriesByName('first-frame').length"), 0, query);
+    await browser.stop();
+  }
+};
+
 async function main() {
   const name = process.argv[2];
   const scenario = scenarios[name];
