@@ -61,8 +61,13 @@ class DevTools {
     this.socket = socket;
     this.next = 1;
     this.pending = new Map();
+    this.listeners = new Map();
     socket.on('message', (data) => {
       const message = JSON.parse(data);
+      if (message.method) {
+        for (const listener of this.listeners.get(message.method) || []) listener(message.params);
+        return;
+      }
       const waiting = this.pending.get(message.id);
       if (!waiting) return;
       this.pending.delete(message.id);
@@ -78,6 +83,10 @@ class DevTools {
       socket.once('error', reject);
     });
     return new DevTools(socket);
+  }
+
+  on(method, listener) {
+    this.listeners.set(method, [...(this.listeners.get(method) || []), listener]);
   }
 
   send(method, params = {}) {
@@ -121,6 +130,7 @@ class Browser {
     this.pageDir = pageDir;
     this.reader = reader;
     this.pictureCount = 0;
+    this.errors = [];
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes.
@@ -142,6 +152,13 @@ class Browser {
     this.target = targets.find((target) => target.type === 'page');
     this.tools = await DevTools.open(this.target.webSocketDebuggerUrl);
     await this.tools.send('Page.enable');
+    // What the page's script threw or reported as an error, for the test to find none
+    this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
+      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text));
+    this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
+      if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
+    });
+    await this.tools.send('Runtime.enable');
     const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: address });
     if (!firstFrame) return;

@@ -124,6 +124,7 @@ async function main() {
   let failure = null;
   try {
     await scenario(browser);
+    assert.deepEqual(browser.errors, [], 'the page reported errors');
   } catch (error) {
     failure = error;
   }
