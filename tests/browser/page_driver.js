@@ -115,6 +115,8 @@ const keys = {
   ArrowDown: { code: 'ArrowDown', key: 'ArrowDown', windowsVirtualKeyCode: 40 },
   Enter: { code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
   n: { code: 'KeyN', key: 'n', windowsVirtualKeyCode: 78, text: 'n' },
+  c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
+  Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
 };
 
 const readCanvas = `(() => {

@@ -5,6 +5,28 @@
 const assert = require('assert/strict');
 const { Browser, sleep, until } = require('./page_driver');
 
+// Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
+async function crash(browser) {
+  await browser.start('?fps=50');
+  await browser.key('keyDown', 'ArrowUp');
+  const crashed = await until('the crash', async () => {
+    const picture = await browser.look();
+    return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
+  }, 20000);
+  await browser.key('keyUp', 'ArrowUp');
+  await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
+              5000);
+  return crashed;
+}
+
+// What the page says once the game has ended.
+function endOf(browser) {
+  return until('the end', async () => {
+    const text = await browser.status();
+    return text.includes('ended') && text;
+  }, 5000);
+}
+
 const scenarios = {
   // Untouched, the page shows the native game's first frames dot for dot, the ship where it starts.
   async firstFrames(browser) {
@@ -52,23 +74,26 @@ const scenarios = {
 
   // Flown into the ceiling the ship crashes; "n" and Enter at the prompt end the game, and the page says so.
   async crashAndEnd(browser) {
-    await browser.start('?fps=50');
-    await browser.key('keyDown', 'ArrowUp');
-    const crashed = await until('the crash', async () => {
-      const picture = await browser.look();
-      return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
-    }, 20000);
-    await browser.key('keyUp', 'ArrowUp');
+    const crashed = await crash(browser);
     assert.equal(crashed.ship[0], 2, 'the ship climbed to the top row it can reach');
-    await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
-                5000);
     await browser.type('n', 'Enter');
-    const status = await until('the end', async () => {
-      const text = await browser.status();
-      return text.includes('ended') && text;
-    }, 5000);
-    assert.match(status, /exit status 0\b/);
+    assert.match(await endOf(browser), /exit status 0\b/);
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
+  },
+
+  // Ctrl-C at the prompt: "*Break*" and the return prompt are drawn on the page, whose key ends the game.
+  async breakAtPrompt(browser) {
+    await crash(browser);
+    await browser.key('keyDown', 'Control');
+    await browser.type('c');
+    await browser.key('keyUp', 'Control');
+    await until('the return prompt', async () => {
+      const text = (await browser.look()).text.join('\n');
+      return text.includes('*Break*') && text.includes('Hit any key to return to system');
+    }, 5000);
+    assert.equal(await browser.status(), '', 'the game ended before its return prompt had a key');
+    await browser.type('n');
+    assert.match(await endOf(browser), /exit status 130\b/);
   },
 
   // A key held while the page goes behind another tab is released then, and the page plays on afterwards.
