@@ -76,6 +76,20 @@ const scenarios = {
   async crashAndEnd(browser) {
     const crashed = await crash(browser);
     assert.equal(crashed.ship[0], 2, 'the ship climbed to the top row it can reach');
+    // While the page waits for the answer only the cursor's cell is drawn again, as it blinks: 70 / 8
+    // times a second at most, and more than once in a second however slow the machine
+    await browser.tools.evaluate(`(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.drawn = [];
+      CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x, y, w, h) {
+        drawn.push({ x, y, w, h });
+        return put.apply(this, arguments);
+      };
+    })()`);
+    await sleep(1000);
+    const drawn = await browser.tools.evaluate('window.drawn');
+    assert.ok(drawn.length >= 2 && drawn.length <= 10, `${drawn.length} draws in a second at the prompt`);
+    for (const rect of drawn) assert.ok(rect.w <= 16 && rect.h <= 8, `drawn at the prompt: ${JSON.stringify(rect)}`);
     await browser.type('n', 'Enter');
     assert.match(await endOf(browser), /exit status 0\b/);
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
