@@ -25,7 +25,7 @@ constexpr std::array<Key, 10> keypadDigits = {Key::keypad0, Key::keypad1, Key::k
                                               Key::keypad8, Key::keypad9};
 
 std::optional<int> keypadDigitOf(Key key) {
-  const Key* found = std::find(keypadDigits.begin(), keypadDigits.end(), key);
+  auto found = std::find(keypadDigits.begin(), keypadDigits.end(), key);
   if (found == keypadDigits.end()) return std::nullopt;
   return static_cast<int>(found - keypadDigits.begin());
 }
