@@ -68,7 +68,7 @@ const cavedartPage = {
   },
 
   failed(message) {
-    showEnd(`The game could not go on: ${message}.`);
+    showEnd(`The game cannot run: ${message}.`);
   },
 };
 
@@ -141,4 +141,8 @@ fetch('font.psf')
     document.body.append(program);
     screen.focus();
   })
-  .catch((error) => cavedartPage.failed(`cannot load the font (${error.message})`));
+  .catch((error) => {
+    // Browsers fetch nothing for a page opened as a file: it needs a web server, even a local one
+    const hint = location.protocol === 'file:' ? '; serve the folder over http, as scripts/web.sh does' : '';
+    cavedartPage.failed(`cannot load the font (${error.message})${hint}`);
+  });
