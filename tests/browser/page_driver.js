@@ -197,12 +197,21 @@ class Browser {
     }
   }
 
-  // The canvas as the page reader sees it: the native frames its cave matches, the ship, the text.
-  async look() {
+  // The canvas now, kept in a file for read(); it takes a DevTools round trip, and reading it takes longer.
+  async snap() {
     const file = path.join(this.pictures, `picture-${this.pictureCount++}.rgba`);
     fs.writeFileSync(file, Buffer.from(await this.tools.evaluate(readCanvas), 'base64'));
-    const output = childProcess.execFileSync(this.reader, [path.join(this.pageDir, 'font.psf'), file]);
+    return file;
+  }
+
+  // A picture as the page reader sees it: the native frames its cave matches, the ship, the text.
+  read(picture) {
+    const output = childProcess.execFileSync(this.reader, [path.join(this.pageDir, 'font.psf'), picture]);
     return JSON.parse(output);
+  }
+
+  async look() {
+    return this.read(await this.snap());
   }
 
   // Another tab in front hides the page, as a headless browser loses a page: it has no window focus.

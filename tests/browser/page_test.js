@@ -48,12 +48,14 @@ const scenarios = {
   async steering(browser) {
     const frame_ms = 200;
     await browser.start(`?fps=${1000 / frame_ms}`);
-    const before = await browser.look();
+    // The pictures are taken right beside the key's press and release and read after
     const heldFrames = 5;
+    const pictureBefore = await browser.snap();
     await browser.key('keyDown', 'ArrowUp');
     await sleep(heldFrames * frame_ms);
     await browser.key('keyUp', 'ArrowUp');
-    const after = await browser.look();
+    const after = browser.read(await browser.snap());
+    const before = browser.read(pictureBefore);
     assert.equal(before.frames.length, 1, `the cave is not one of the first frames: ${before.frames}`);
     assert.equal(after.frames.length, 1, `the cave is not one of the first frames: ${after.frames}`);
     const drawn = after.frames[0] - before.frames[0];
