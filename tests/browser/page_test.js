@@ -31,14 +31,17 @@ const scenarios = {
   // Untouched, the page shows the native game's first frames dot for dot, the ship where it starts.
   async firstFrames(browser) {
     await browser.start('?fps=4');
-    const seen = [];
+    const pictures = [];
     for (let i = 0; i < 6; ++i) {
-      const picture = await browser.look();
-      assert.notEqual(picture.exactFrame, null,
-                      `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`);
-      seen.push(picture.exactFrame);
+      pictures.push(await browser.snap());
       await sleep(130);
     }
+    const seen = pictures.map((file, i) => {
+      const picture = browser.read(file);
+      assert.notEqual(picture.exactFrame, null,
+                      `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`);
+      return picture.exactFrame;
+    });
     assert.ok(seen[0] >= 1, `the first picture is frame ${seen[0]}`);
     assert.ok(seen.every((frame, i) => i === 0 || frame >= seen[i - 1]), `frames out of order: ${seen}`);
     assert.ok(seen[seen.length - 1] > seen[0], `the page did not go on from frame ${seen[0]}`);
