@@ -116,6 +116,7 @@ const keys = {
   Enter: { code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
   n: { code: 'KeyN', key: 'n', windowsVirtualKeyCode: 78, text: 'n' },
   c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
+  g: { code: 'KeyG', key: 'g', windowsVirtualKeyCode: 71, text: 'g' },
   Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
 };
 

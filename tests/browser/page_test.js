@@ -100,10 +100,24 @@ const scenarios = {
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
   },
 
-  // Ctrl-C at the prompt: "*Break*" and the return prompt are drawn on the page, whose key ends the game.
+  // Ctrl-G at the prompt beeps, through Web Audio; Ctrl-C: "*Break*" and the return prompt are drawn
+  // on the page, whose key ends the game.
   async breakAtPrompt(browser) {
     await crash(browser);
+    await browser.tools.evaluate(`(() => {
+      const start = OscillatorNode.prototype.start;
+      window.tones = [];
+      OscillatorNode.prototype.start = function () {
+        tones.push({ type: this.type, hz: this.frequency.value });
+        return start.apply(this, arguments);
+      };
+    })()`);
     await browser.key('keyDown', 'Control');
+    await browser.type('g');
+    const tones = await until('the beep', () => browser.tools.evaluate('window.tones.length > 0 && window.tones'), 5000);
+    assert.equal(tones.length, 1);
+    assert.equal(tones[0].type, 'square');
+    assert.ok(Math.abs(tones[0].hz - 1193182 / 1331) < 0.01, `a beep of ${tones[0].hz} Hz`);
     await browser.type('c');
     await browser.key('keyUp', 'Control');
     await until('the return prompt', async () => {
