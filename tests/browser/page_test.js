@@ -98,6 +98,16 @@ const scenarios = {
     await browser.type('n', 'Enter');
     assert.match(await endOf(browser), /exit status 0\b/);
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
+    // Starting again is a new page, with a new game
+    await browser.tools.evaluate("document.querySelector('#status button').click()");
+    await until('the new game', async () => {
+      try {
+        const picture = await browser.look();
+        return (await browser.status()) === '' && picture.ship !== null;
+      } catch {
+        return false;  // the old page has gone and the new one is not there yet
+      }
+    }, 10000);
   },
 
   // Ctrl-G at the prompt beeps, through Web Audio; Ctrl-C: "*Break*" and the return prompt are drawn
