@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building ("play") or testing ("test") needs, when they are missing.
+# Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
+# build and run the tests, "package" to make and check the Debian package (beside what "play" needs).
 set -euo pipefail
 case "${1:-test}" in
   play) packages=(cmake ninja-build g++) ;;
   test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
                   libvterm-dev libncurses-dev) ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
+  *) echo "usage: $0 [play|test|package]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
