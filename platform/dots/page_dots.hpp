@@ -38,6 +38,10 @@ struct DotRect {
 // The 350-line display as dots: the text area of 640 x (8 per row) dots (40 columns: each glyph dot
 // drawn twice across; 80 columns: once) with the border around it, in the VGA palette. The dots are
 // not yet stretched to the 4:3 tube: a dot is shown about 1.37 times as tall as wide by the host.
+//
+// As a VGA shows them: the black-and-white variant in the grey that each colour sums to (30 % red,
+// 59 % green, 11 % blue), the border included; a cursor whose start line lies below its end line
+// not at all; cursor lines beyond 7 as line 7; a code the font has no glyph for as an outlined box.
 class PageDots {
  public:
   static constexpr int textWidth = 640;
@@ -61,9 +65,46 @@ class PageDots {
   const std::vector<Rgba>& dots() const { return dots_; }
 
  private:
+  // Where the cells lie: 16 or 8 dots a column, and the rows and columns that fit the 640 x 350.
+  struct Geometry {
+    int columns = 0;  // of the frame, the stride of its cells
+    int shownColumns = 0;
+    int shownRows = 0;
+    int cellWidth = 16;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+  };
+  // The cursor as drawn: the cell it covers (-1: none) and its lines there.
+  struct CursorBar {
+    int cell = -1;
+    int startLine = 0;
+    int endLine = 0;
+    friend bool operator==(const CursorBar&, const CursorBar&) = default;
+  };
+  // The dots a draw changed, as they grow.
+  struct Extent {
+    int left = width, top = height, right = 0, bottom = 0;
+    void add(int x, int y, int w, int h);
+    DotRect rect() const;
+  };
+
+  static Geometry geometryOf(const DisplayFrame& frame);
+  static CursorBar cursorBarOf(const DisplayFrame& frame, const Geometry& geometry, bool cursorOn);
+  void paintBorder(Rgba colour);
+  void fill(int x, int y, int w, int h, Rgba colour);
+  void drawCell(int cell, Cell shown, bool withCursor);
+
   const Font& font_;
   std::vector<Rgba> dots_;
-  // The implementation keeps here what it needs to know what changed.
+  // What the last draw showed; nothing until the first.
+  bool drawn_ = false;
+  Geometry geometry_;
+  std::vector<Cell> cells_;  // shownColumns a row
+  bool colourEnabled_ = true;
+  int border_ = 0;
+  BlinkPhase phase_;
+  CursorBar cursorBar_;
+  bool cursorBlinks_ = false;
+  int blinkingCells_ = 0;
 };
 
 }  // namespace cavedart::platform::dots
