@@ -3,9 +3,9 @@
 # build and run the tests, "package" to make and check the Debian package (beside what "play" needs).
 set -euo pipefail
 case "${1:-test}" in
-  play) packages=(cmake ninja-build g++ zlib1g-dev console-data) ;;
+  play) packages=(cmake ninja-build g++ zlib1g-dev console-data libpng-dev) ;;
   test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev libncurses-dev zlib1g-dev console-data) ;;
+                  libvterm-dev libncurses-dev zlib1g-dev console-data libpng-dev) ;;
   package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
   *) echo "usage: $0 [play|test|package]" >&2; exit 2 ;;
 esac
