@@ -22,8 +22,9 @@ namespace {
 
 using platform::dots::PageDots;
 
-// Into the narrowest passage, the walls close above and below the ship; flying straight on from its
-// start row it never touches them.
+// Far enough to reach the narrowest passage, where the walls close in above and below the ship; flying
+// straight on from its start row, it never touches them (a crash would wait for an answer at the prompt,
+// which the empty script ends with an error).
 constexpr int framesFlown = 1030;
 // The icon: a square of the shown picture this many dots wide, centred on the ship: at 16 pixels the ship
 // is still six wide, and at every size the walls close in above and below it.
