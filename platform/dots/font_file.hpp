@@ -11,7 +11,7 @@ inline constexpr const char* defaultFontPath = "/usr/share/consolefonts/alt-8x8.
 inline constexpr const char* defaultFontPackage = "console-data";
 
 // Reads a PSF file, gzip-compressed or not. Throws FontError whose what() names the file and says
-// what is wrong (missing, unreadable, truncated, malformed).
+// what is wrong (missing, unreadable, truncated, malformed, too large, wrong glyph size).
 Font loadFontFile(const std::string& path);
 
 }  // namespace cavedart::platform::dots

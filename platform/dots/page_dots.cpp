@@ -149,8 +149,8 @@ DotRect PageDots::draw(const DisplayFrame& frame, BlinkPhase phase) {
       bool blinking = (shown.attribute & blinkBit) != 0;
       blinkingCells_ += blinking;
       Cell& last = cells_[static_cast<std::size_t>(cell)];
-      bool cursorMoved = bar != oldBar && (cell == bar.cell || cell == oldBar.cell);
-      if (!everything && shown == last && !(textTurned && blinking) && !cursorMoved) continue;
+      bool cursorChangedHere = bar != oldBar && (cell == bar.cell || cell == oldBar.cell);
+      if (!everything && shown == last && !(textTurned && blinking) && !cursorChangedHere) continue;
       last = shown;
       drawCell(cell, shown, cell == bar.cell);
       changed.add(borderWidth + column * geometry.cellWidth, borderHeight + row * cellLines,

@@ -40,8 +40,10 @@ struct DotRect {
 // not yet stretched to the 4:3 tube: a dot is shown about 1.37 times as tall as wide by the host.
 //
 // As a VGA shows them: the black-and-white variant in the grey that each colour sums to (30 % red,
-// 59 % green, 11 % blue), the border included; a cursor whose start line lies below its end line
-// not at all; cursor lines beyond 7 as line 7; a code the font has no glyph for as an outlined box.
+// 59 % green, 11 % blue), the border included; the cursor in the foreground of its cell, lines
+// beyond 7 taken as 7, and none at all where its start line lies below its end line. A code the font
+// has no glyph for shows as an outlined box. A page of more than 40 columns gets 8 dots a column;
+// what does not fit the 640 x 350 is left out, and everything outside the cells is border.
 class PageDots {
  public:
   static constexpr int textWidth = 640;

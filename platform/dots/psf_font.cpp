@@ -1,7 +1,7 @@
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/code_page_437.hpp"
 #include "platform/dots/font.hpp"

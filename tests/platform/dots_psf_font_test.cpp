@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,9 +198,15 @@ class FontFile : public testing::Test {
     return "accepted";
   }
 
-  std::filesystem::path folder_ = std::filesystem::path(testing::TempDir()) / "cavedart_font_file_test";
-  void SetUp() override { std::filesystem::create_directories(folder_); }
+  // A folder of its own, as tests run side by side
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "cavedart_font_file_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
 };
 
 TEST_F(FontFile, ReadsPlainAndGzipCompressedFiles) {
@@ -232,6 +239,10 @@ TEST_F(FontFile, AFileThatCannotServeNamesItselfAndWhatIsWrong) {
       {"too large", write("huge.psf", hugeZeros), "too large to be an 8 x 8 font"},
       {"a gzip-compressed file that is no font", write("text.gz", gzipped(Bytes{'h', 'i'})),
        "not a PSF font"},
+      {"a console font of 16 lines", "/usr/share/consolefonts/default8x16.psf.gz",
+       "wrong glyph size: 8 x 16 dots"},
+      {"a PSF 2 console font of 12 lines", "/usr/share/consolefonts/lat1-12.psf.gz",
+       "wrong glyph size: 8 x 12 dots"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

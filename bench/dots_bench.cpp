@@ -1,0 +1,116 @@
+// The dots of the page over the 2,000-frame flight, the same frame again, and a full repaint: time,
+// allocations and dots changed per frame. Each benchmark iteration is one frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "bench/present_flight.hpp"
+#include "platform/dots/font_file.hpp"
+#include "platform/dots/page_dots.hpp"
+
+namespace {
+
+// Every allocation of the process; the benchmark reads it around the frames it times.
+std::atomic<std::uint64_t> allocationCount{0};
+
+}  // namespace
+
+// Not inlined, so the compiler never pairs a `new` expression with the free() inside.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace cavedart::bench {
+namespace {
+
+using platform::Cell;
+using platform::DisplayFrame;
+using platform::dots::BlinkPhase;
+using platform::dots::DotRect;
+using platform::dots::PageDots;
+
+constexpr int flightFrames = 2000;
+
+const std::vector<std::vector<Cell>>& flight() {
+  static const std::vector<std::vector<Cell>> frames = [] {
+    std::vector<std::vector<Cell>> all;
+    PresentFlight course;
+    for (int frame = 0; frame < flightFrames; ++frame) all.push_back(course.next());
+    return all;
+  }();
+  return frames;
+}
+
+const platform::dots::Font& font() {
+  static const platform::dots::Font loaded = platform::dots::loadFontFile(platform::dots::defaultFontPath);
+  return loaded;
+}
+
+DisplayFrame frameOf(const std::vector<Cell>& cells, bool colour = true) {
+  return DisplayFrame{cells, PresentFlight::columns, PresentFlight::rows, colour, {}, 0};
+}
+
+// Each frame drawn by `next` over a drawn first frame: time, allocations and changed dots per frame.
+template <typename Next>
+void drawFrames(benchmark::State& state, Next next) {
+  PageDots dots(font());
+  dots.draw(frameOf(flight()[0]), BlinkPhase{});
+  double changedDots = 0;
+  std::size_t frame = 0;
+  const std::uint64_t allocationsBefore = allocationCount.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    DotRect changed = dots.draw(next(frame++), BlinkPhase{});
+    benchmark::DoNotOptimize(dots.dots().data());
+    changedDots += static_cast<double>(changed.width) * changed.height;
+  }
+  const std::uint64_t allocations = allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+  state.counters["allocations/frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["changed_dots/frame"] = benchmark::Counter(changedDots, benchmark::Counter::kAvgIterations);
+}
+
+// The cells that differ from the frame before, each of them one glyph drawn
+double cellsChangedPerFrame() {
+  const auto& frames = flight();
+  long changed = 0;
+  for (std::size_t frame = 1; frame < frames.size(); ++frame) {
+    for (std::size_t cell = 0; cell < frames[frame].size(); ++cell)
+      changed += frames[frame][cell] != frames[frame - 1][cell];
+  }
+  return static_cast<double>(changed) / static_cast<double>(frames.size() - 1);
+}
+
+void flightFrame(benchmark::State& state) {
+  const auto& frames = flight();
+  drawFrames(state, [&frames](std::size_t frame) { return frameOf(frames[(frame + 1) % frames.size()]); });
+  state.counters["cells/frame"] = cellsChangedPerFrame();
+}
+BENCHMARK(flightFrame)->Iterations(flightFrames)->Unit(benchmark::kMicrosecond);
+
+void stillFrame(benchmark::State& state) {
+  const auto& first = flight()[0];
+  drawFrames(state, [&first](std::size_t) { return frameOf(first); });
+}
+BENCHMARK(stillFrame)->Unit(benchmark::kMicrosecond);
+
+// Colour and black and white by turns: every dot drawn again, as after a change of mode
+void wholePicture(benchmark::State& state) {
+  const auto& first = flight()[0];
+  drawFrames(state, [&first](std::size_t frame) { return frameOf(first, frame % 2 == 0); });
+}
+BENCHMARK(wholePicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cavedart::bench
