@@ -7,6 +7,9 @@ namespace {
 
 using Stroke = std::optional<KeyStroke>;
 
+constexpr std::uint8_t extendedPrefix = 0xE0;
+constexpr std::uint8_t breakBit = 0x80;
+
 // A key that produces character c, reported with scan code s.
 constexpr Stroke chr(int c, std::uint8_t s) {
   return KeyStroke{static_cast<std::uint8_t>(c), s, true};
@@ -206,6 +209,18 @@ MakeCode makeCodeOf(Key key) {
   return keyRows[static_cast<int>(key)].make;
 }
 
+void sendMake(KeyboardSink& sink, Key key) {
+  MakeCode make = makeCodeOf(key);
+  if (make.extended) sink.scanByte(extendedPrefix);
+  sink.scanByte(make.code);
+}
+
+void sendBreak(KeyboardSink& sink, Key key) {
+  MakeCode make = makeCodeOf(key);
+  if (make.extended) sink.scanByte(extendedPrefix);
+  sink.scanByte(make.code | breakBit);
+}
+
 std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers) {
   // Alt before Ctrl before Shift, as the keyboard service decides
   const KeyRow& row = keyRows[static_cast<int>(key)];
@@ -215,6 +230,15 @@ std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers) {
   if (row.lock == Lock::caps && (modifiers & modifier::capsLock)) shifted = !shifted;
   if (row.lock == Lock::num && (modifiers & modifier::numLock)) shifted = !shifted;
   return shifted ? row.shifted : row.normal;
+}
+
+bool typesCharacter(const KeyStroke& stroke) {
+  return stroke.character >= 0x20 && stroke.character != 0xE0;
+}
+
+KeyStroke characterStroke(std::uint8_t character, std::uint8_t scanCode) {
+  bool enhanced = character != 0xE0 && character != 0xF0;
+  return KeyStroke{character, scanCode, enhanced};
 }
 
 std::optional<KeyPress> keyOfAscii(std::uint8_t code) {

@@ -50,9 +50,22 @@ struct MakeCode {
 
 MakeCode makeCodeOf(Key key);
 
+// What the keyboard sends when the key goes down (and again at every repeat) and when it comes up: the
+// make code, or the make code + 0x80, each after 0xE0 for the extended keys.
+void sendMake(KeyboardSink& sink, Key key);
+void sendBreak(KeyboardSink& sink, Key key);
+
 // The (character, scan code) pair the enhanced keyboard service reports for the key with these
 // modifiers; none where the PC reports nothing (Ctrl-1, a modifier key alone).
 std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers);
+
+// Whether the key event gives a character that a keyboard layout's text may stand for: not a control
+// code, an extended code or the grey keys' 0xE0.
+bool typesCharacter(const KeyStroke& stroke);
+
+// The key event of a character typed through a keyboard layout (a code page 437 code), with this scan
+// code. A typed 0xE0 or 0xF0 is reported as the standard service reports it, so that it stays a character.
+KeyStroke characterStroke(std::uint8_t character, std::uint8_t scanCode);
 
 // The key, with Shift or Ctrl, that types this 7-bit code on a US keyboard; 127 and 8 are Backspace.
 // None for codes 128 and up.

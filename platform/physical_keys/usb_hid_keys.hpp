@@ -14,9 +14,13 @@ namespace usage {
 inline constexpr std::uint16_t printScreen = 0x46;
 inline constexpr std::uint16_t scrollLock = 0x47;
 inline constexpr std::uint16_t pause = 0x48;
+// The 102-key board's extra key beside left Shift (< > on many European layouts): set-1 0x56, a key the
+// PC's own table has no character for, so only the layout's text types with it.
+inline constexpr std::uint16_t nonUsBackslash = 0x64;
 }  // namespace usage
 
-// The PC key at a USB HID keyboard usage; none for a usage the PC keyboard has no key for.
+// The PC key at a USB HID keyboard usage; none for a usage the PC keyboard has no key for, and for the
+// three above, which send codes of their own.
 std::optional<Key> keyOfUsage(std::uint16_t usage);
 
 // The usage of the physical key a browser names in KeyboardEvent.code ("KeyA", "ArrowUp", "Numpad7",

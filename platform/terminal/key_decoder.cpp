@@ -8,8 +8,6 @@ namespace cavedart::platform::terminal {
 namespace {
 
 constexpr std::uint8_t escapeByte = 0x1B;
-constexpr std::uint8_t extendedPrefix = 0xE0;
-constexpr std::uint8_t breakBit = 0x80;
 
 bool isContinuation(std::uint8_t byte) {
   return (byte & 0xC0) == 0x80;
@@ -224,19 +222,15 @@ void KeyDecoder::protocolEvent(const KeyReport& report, KeyEventType event) {
 }
 
 void KeyDecoder::makeKey(Key key) {
-  MakeCode make = makeCodeOf(key);
   down_.set(static_cast<std::size_t>(key));
-  if (make.extended) sink_.scanByte(extendedPrefix);
-  sink_.scanByte(make.code);
+  sendMake(sink_, key);
 }
 
 void KeyDecoder::breakKey(Key key) {
   // a release without its press (a key held since before the program) has nothing to break
   if (!down_.test(static_cast<std::size_t>(key))) return;
   down_.reset(static_cast<std::size_t>(key));
-  MakeCode make = makeCodeOf(key);
-  if (make.extended) sink_.scanByte(extendedPrefix);
-  sink_.scanByte(make.code | breakBit);
+  sendBreak(sink_, key);
 }
 
 void KeyDecoder::typeKey(const KeyReport& report) {
@@ -248,9 +242,8 @@ void KeyDecoder::typeKey(const KeyReport& report) {
   std::optional<KeyStroke> stroke = keyStrokeOf(*report.key, report.modifiers);
   if (!stroke) return;
   // the terminal's text knows the layout and the locks; Ctrl and Alt keep the PC's meaning
-  bool typesCharacter = stroke->character >= 0x20 && stroke->character != 0xE0;
   bool withCtrlOrAlt = (report.modifiers & (modifier::ctrl | modifier::alt)) != 0;
-  if (!text.empty() && typesCharacter && !withCtrlOrAlt) {
+  if (!text.empty() && typesCharacter(*stroke) && !withCtrlOrAlt) {
     for (char32_t codePoint : text) typeText(codePoint, stroke->scanCode);
     return;
   }
@@ -259,10 +252,7 @@ void KeyDecoder::typeKey(const KeyReport& report) {
 
 void KeyDecoder::typeText(char32_t codePoint, std::uint8_t scanCode) {
   std::optional<std::uint8_t> character = codePage437Of(codePoint);
-  if (!character) return;
-  // as the standard service reports it, so that a typed 0xE0 or 0xF0 stays a character
-  bool enhanced = *character != 0xE0 && *character != 0xF0;
-  sink_.keyStroke(KeyStroke{*character, scanCode, enhanced});
+  if (character) sink_.keyStroke(characterStroke(*character, scanCode));
 }
 
 }  // namespace cavedart::platform::terminal

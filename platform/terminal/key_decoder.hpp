@@ -8,8 +8,8 @@
 #include <span>
 
 #include "platform/keyboard_device.hpp"
-#include "platform/terminal/escape_sequences.hpp"
 #include "platform/pc_keyboard/pc_keys.hpp"
+#include "platform/terminal/escape_sequences.hpp"
 #include "platform/terminal/release_inference.hpp"
 
 namespace cavedart::platform::terminal {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console_text.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/presenter.hpp"
 #include "platform/terminal/signal_emergency.hpp"
 #include "platform/terminal/signal_pipe.hpp"
-#include "platform/console_text.hpp"
-#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
 #include "platform/terminal/terminal_traits.hpp"
 
