@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/version_text.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
       std::cout << helpText();
       return finishStandardOutput();
     case HostOptions::Action::version:
-      std::cout << "cavedart " CAVEDART_VERSION "\n";
+      std::cout << cavedart::versionText();
       return finishStandardOutput();
     case HostOptions::Action::usageError:
       std::cerr << "cavedart: " << options.problem << "\n" << usageText();

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building ("play"), testing ("test") or the web page ("web") needs, when
-# they are missing.
+# Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
+# build and run the tests, "package" to make and check the Debian package (beside what "play" needs), "web"
+# to build the web page.
 set -euo pipefail
 case "${1:-test}" in
-  play) packages=(cmake ninja-build g++ zlib1g-dev console-data) ;;
+  play) packages=(cmake ninja-build g++ zlib1g-dev console-data libpng-dev) ;;
   test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev libncurses-dev zlib1g-dev console-data emscripten chromium node-ws) ;;
+                  libvterm-dev libncurses-dev zlib1g-dev console-data libpng-dev emscripten chromium node-ws) ;;
+  package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
   # The web page: Emscripten, the font it is built with, and Python's static server
   web) packages=(cmake ninja-build emscripten console-data python3) ;;
-  *) echo "usage: $0 [play|test|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|package|web]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
