@@ -200,6 +200,8 @@ class Browser {
 
   // The canvas now, kept in a file for read(); it takes a DevTools round trip, and reading it takes longer.
   async snap() {
+    // A page that has failed shows nothing more worth waiting for
+    if (this.errors.length > 0) throw new Error(`the page reported: ${this.errors.join('; ')}`);
     const file = path.join(this.pictures, `picture-${this.pictureCount++}.rgba`);
     fs.writeFileSync(file, Buffer.from(await this.tools.evaluate(readCanvas), 'base64'));
     return file;
