@@ -139,29 +139,42 @@ const scenarios = {
     assert.match(await endOf(browser), /exit status 130\b/);
   },
 
-  // A key held while the page goes behind another tab is released then, and the page plays on afterwards.
+  // A key held while the page loses the focus, or goes behind another tab, is released then, and the
+  // page plays on afterwards.
   async focusLoss(browser) {
     const frame_ms = 100;
     await browser.start(`?fps=${1000 / frame_ms}`);
-    await browser.key('keyDown', 'ArrowUp');
-    await sleep(3 * frame_ms);
-    const other = await browser.openOtherTab();
-    await sleep(2 * frame_ms);
-    const stopped = await browser.look();
-    await browser.closeOtherTab(other);
-    await sleep(3 * frame_ms);
-    const shown = await browser.look();
-    assert.equal(shown.ship[0], stopped.ship[0], 'the ship flew on alone with the key no longer held');
+    // A headless browser has no window whose focus could go elsewhere, so its blur comes as the
+    // browser would send it; another tab really hides the page.
+    const ways = [
+      { name: 'the window loses the focus',
+        lose: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('blur'))"),
+        regain: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('focus'))") },
+      { name: 'another tab hides the page',
+        lose: async () => (ways[1].other = await browser.openOtherTab()),
+        regain: () => browser.closeOtherTab(ways[1].other) },
+    ];
+    for (const { name, lose, regain } of ways) {
+      await browser.key('keyDown', 'ArrowUp');
+      await sleep(3 * frame_ms);
+      await lose();
+      await sleep(2 * frame_ms);
+      const stopped = await browser.look();
+      await regain();
+      await sleep(3 * frame_ms);
+      const shown = await browser.look();
+      assert.equal(shown.ship[0], stopped.ship[0], `${name}: the ship flew on alone with the key no longer held`);
 
-    // The key's own release comes only now, for a key the page has already released
-    await browser.key('keyUp', 'ArrowUp');
-    await sleep(2 * frame_ms);
-    const back = await browser.look();
-    assert.equal(back.ship[0], stopped.ship[0], 'the late release moved the ship');
-    await browser.type('ArrowDown');
-    await sleep(3 * frame_ms);
-    const tapped = await browser.look();
-    assert.equal(tapped.ship[0], back.ship[0] + 1, 'the page does not steer after the focus came back');
+      // The key's own release comes only now, for a key the page has already released
+      await browser.key('keyUp', 'ArrowUp');
+      await sleep(2 * frame_ms);
+      const back = await browser.look();
+      assert.equal(back.ship[0], stopped.ship[0], `${name}: the late release moved the ship`);
+      await browser.type('ArrowDown');
+      await sleep(3 * frame_ms);
+      const tapped = await browser.look();
+      assert.equal(tapped.ship[0], back.ship[0] + 1, `${name}: the page does not steer after the focus came back`);
+    }
   },
 };
 
