@@ -2,11 +2,12 @@
 // The page's side of the game: it fetches the font, starts the program, hands it the keys, and shows
 // its dots and its end. The program calls the methods of cavedartPage (platform/web/page_bridge.cpp).
 
-const screen = document.getElementById('screen');
+const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
 const context = canvas.getContext('2d');
 const statusLine = document.getElementById('status');
 
+// In the order of KeyAction (platform/physical_keys/physical_keyboard.hpp)
 const keyAction = { press: 0, repeat: 1, release: 2 };
 const beepHz = 1193182 / 1331;  // the PC speaker's timer divisor for the console beep
 const beep_s = 0.5;
@@ -44,7 +45,7 @@ const cavedartPage = {
   },
 
   size() {
-    return { width: screen.clientWidth, height: screen.clientHeight };
+    return { width: playArea.clientWidth, height: playArea.clientHeight };
   },
 
   placeCanvas(x, y, w, h) {
@@ -139,7 +140,7 @@ fetch('font.psf')
     const program = document.createElement('script');
     program.src = 'cavedart.js';
     document.body.append(program);
-    screen.focus();
+    playArea.focus();
   })
   .catch((error) => {
     // Browsers fetch nothing for a page opened as a file: it needs a web server, even a local one
