@@ -147,6 +147,10 @@ class Browser {
     if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
     // In a process group of its own, so that its helpers go with it
     this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore', detached: true });
+    // Nor does it outlive a driver that ends without stop()
+    const group = this.chromium.pid;
+    this.killOnExit = () => process.kill(-group, 'SIGKILL');
+    process.once('exit', this.killOnExit);
     const portFile = path.join(this.profile, 'DevToolsActivePort');
     await until('Chromium to listen', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
                 30000);
@@ -172,6 +176,7 @@ class Browser {
   // Ends what start began, however far it came; the Browser can start again after.
   async stop() {
     if (this.tools) this.tools.close();
+    if (this.killOnExit) process.removeListener('exit', this.killOnExit);
     if (this.chromium && this.chromium.exitCode === null) {
       const exited = new Promise((resolve) => this.chromium.once('exit', resolve));
       process.kill(-this.chromium.pid, 'SIGTERM');
@@ -181,7 +186,7 @@ class Browser {
     // The browser's helpers may still be writing to the profile as they go
     if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     if (this.pictures) fs.rmSync(this.pictures, { recursive: true, force: true });
-    Object.assign(this, { tools: null, chromium: null, server: null, profile: null, pictures: null });
+    Object.assign(this, { tools: null, chromium: null, killOnExit: null, server: null, profile: null, pictures: null });
   }
 
   async key(type, name) {
