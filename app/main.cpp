@@ -100,5 +100,9 @@ int main(int argc, char** argv) {
     case HostOptions::Action::play:
       break;
   }
+  if (options.host == HostChoice::window) {
+    std::cerr << "cavedart: this build has no window; it plays in the terminal\n";
+    return usageStatus;
+  }
   return play(options);
 }
