@@ -10,6 +10,7 @@
 
 #include "platform/host_ended.hpp"
 #include "platform/terminal/glyph_output.hpp"
+#include "platform/terminal/input_drain.hpp"
 #include "platform/terminal/presentation_sequences.hpp"
 #include "platform/terminal/tty.hpp"
 
@@ -20,6 +21,8 @@ constexpr int terminalGoneStatus = 128 + SIGHUP;
 constexpr std::uint8_t escapeMake = 0x01;
 constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
 constexpr std::string_view keyboardPop = "\x1b[<u";
+// What a terminal that has answered before takes at the most to answer again
+constexpr std::int64_t drainTimeout_ms = 100;
 
 std::int64_t now_ms() {
   timespec now{};
@@ -98,7 +101,9 @@ void TerminalHost::queryKeyboardProtocol() {
 }
 
 void TerminalHost::enableKeyboardProtocol() {
-  modeUndo_.push([this] { writeAll(files_.terminal, keyboardPop); });
+  modeUndo_.push([this] {
+    if (writeAll(files_.terminal, keyboardPop)) drainUntilAnswered(files_.terminal, drainTimeout_ms);
+  });
   writeToTerminal("\x1b[>" + std::to_string(*protocolFlags_) + "u");
 }
 
