@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/posix/posix_fault_traps.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/terminal_host_options.hpp"
+#include "platform/terminal/terminfo_entry.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace {
@@ -39,8 +41,9 @@ std::string_view environment(const char* name) {
 
 TerminalTraits traitsOfEnvironment() {
   std::setlocale(LC_CTYPE, "");
-  return detectTraits(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty(),
-                      nl_langinfo(CODESET));
+  std::string_view term = environment("TERM");
+  return detectTraits(term, environment("COLORTERM"), !environment("NO_COLOR").empty(), nl_langinfo(CODESET),
+                      terminfoEntryOf(std::string(term)));
 }
 
 // The terminal the program runs on, closed at the end.
@@ -65,9 +68,16 @@ int play(const HostOptions& options) {
                  "(/dev/tty), even when standard input and output are redirected\n";
     return usageStatus;
   }
+  TerminalTraits traits = traitsOfEnvironment();
+  if (!traits.placesCursor) {
+    // Its sequences would show as litter on such a terminal: nothing is written to it
+    std::cerr << "cavedart: cannot play on this terminal: TERM=" << environment("TERM")
+              << " cannot place the cursor; the game needs one that can, such as xterm\n";
+    return usageStatus;
+  }
   try {
     TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-                      HostSettings{options.frame_ms, traitsOfEnvironment()});
+                      HostSettings{options.frame_ms, traits});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {

@@ -65,23 +65,24 @@ TEST_P(ColourSettings, TheShipHasItsColoursInTheTerminalsTerms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, ColourSettings,
-    testing::Values(ColourCase{"TrueColour",
-                               {"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::rgb,
-                               false},
-                    ColourCase{"TwentyFourBit",
-                               {"TERM=xterm-256color", "COLORTERM=24bit", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::rgb,
-                               false},
-                    ColourCase{"Palette256",
-                               {"TERM=xterm-256color", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::indexed,
-                               false},
-                    ColourCase{"Ansi16", {"TERM=xterm", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
-                    ColourCase{"NoColor",
-                               {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::defaultColour,
-                               false}),
+    testing::Values(
+        ColourCase{"TrueColour",
+                   {"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::rgb,
+                   false},
+        ColourCase{"TwentyFourBit",
+                   {"TERM=xterm-256color", "COLORTERM=24bit", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::rgb,
+                   false},
+        ColourCase{
+            "Palette256", {"TERM=xterm-256color", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, false},
+        ColourCase{"Ansi16", {"TERM=xterm", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
+        ColourCase{
+            "UnknownToTerminfo", {"TERM=xterm-nowhere", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
+        ColourCase{"NoColor",
+                   {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::defaultColour,
+                   false}),
     caseName<ColourCase>);
 
 TEST(PlainLocale, DrawsTheCaveInAscii) {
@@ -132,6 +133,18 @@ TEST(TooSmall, EscapeStillEnds) {
   ASSERT_TRUE(exit) << "Escape did not end it";
   EXPECT_EQ(exit->shellStatus, 0);
   expectTerminalGivenBack(game.terminal);
+}
+
+// Its sequences would show as litter on a terminal that cannot place the cursor.
+TEST(DumbTerminal, EndsWith2NamingTermAndWritesNothing) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.environment = {"TERM=dumb", "LANG=C.UTF-8"};
+  PtyTerminal terminal{launch};
+  const auto exit = terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 2);
+  EXPECT_NE(terminal.errorOutput().find("TERM=dumb"), std::string::npos) << terminal.errorOutput();
+  EXPECT_EQ(terminal.output(), "");
 }
 
 }  // namespace
