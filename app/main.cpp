@@ -76,8 +76,9 @@ int play(const HostOptions& options) {
     return usageStatus;
   }
   try {
-    TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-                      HostSettings{options.frame_ms, traits});
+    TerminalHost host(
+        HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
+        HostSettings{.frame_ms = options.frame_ms, .traits = traits, .cellColumns = options.cellColumns});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {

@@ -47,7 +47,8 @@ std::string shorter(std::string a, std::string b) {
   return b.size() < a.size() ? b : a;
 }
 
-int cellColumnsFor(int columns, TerminalSize size) {
+int cellColumnsFor(int columns, TerminalSize size, std::optional<int> chosen) {
+  if (chosen) return *chosen;
   return size.columns >= 2 * columns ? 2 : 1;
 }
 
@@ -57,15 +58,18 @@ std::string sizeText(TerminalSize size) {
 
 }  // namespace
 
-Presenter::Presenter(TerminalTraits traits)
-    : traits_(traits), narrowGlyphs_(traits.utf8, 1), wideGlyphs_(traits.utf8, 2) {}
+Presenter::Presenter(TerminalTraits traits, std::optional<int> cellColumns)
+    : traits_(traits),
+      cellColumns_(cellColumns),
+      narrowGlyphs_(traits.utf8, 1, traits.ambiguousWide),
+      wideGlyphs_(traits.utf8, 2, traits.ambiguousWide) {}
 
-TerminalSize Presenter::sizeNeeded(int columns, int rows, TerminalSize size) {
-  return TerminalSize{columns * cellColumnsFor(columns, size), rows};
+TerminalSize Presenter::sizeNeeded(int columns, int rows, TerminalSize size, std::optional<int> cellColumns) {
+  return TerminalSize{columns * cellColumnsFor(columns, size, cellColumns), rows};
 }
 
-bool Presenter::fits(int columns, int rows, TerminalSize size) {
-  const TerminalSize needed = sizeNeeded(columns, rows, size);
+bool Presenter::fits(int columns, int rows, TerminalSize size, std::optional<int> cellColumns) {
+  const TerminalSize needed = sizeNeeded(columns, rows, size, cellColumns);
   return size.columns >= needed.columns && size.rows >= needed.rows;
 }
 
@@ -78,13 +82,14 @@ void Presenter::invalidate() {
 }
 
 void Presenter::present(const DisplayFrame& frame, TerminalSize size, std::string& out) {
-  if (!fits(frame.columns, frame.rows, size)) {
-    presentTooSmall(TerminalSize{frame.columns, frame.rows}, size, out);  // the least that will do
+  if (!fits(frame.columns, frame.rows, size, cellColumns_)) {
+    // the least that will do
+    presentTooSmall(sizeNeeded(frame.columns, frame.rows, TerminalSize{}, cellColumns_), size, out);
     return;
   }
   Page page{frame.cells, frame.columns, frame.rows,
             traits_.colours == ColourDepth::none || !frame.colourEnabled, frame.cursor};
-  draw(page, size, cellColumnsFor(frame.columns, size), out);
+  draw(page, size, cellColumnsFor(frame.columns, size, cellColumns_), out);
 }
 
 void Presenter::presentTooSmall(TerminalSize needed, TerminalSize size, std::string& out) {

@@ -13,8 +13,9 @@ enum class ColourDepth { none, ansi16, palette256, trueColour };
 // What the presenter may rely on in the terminal it draws on.
 struct TerminalTraits {
   ColourDepth colours = ColourDepth::ansi16;
-  bool utf8 = true;          // false: plain ASCII stand-ins for the glyphs
-  bool placesCursor = true;  // false: it cannot be played on
+  bool utf8 = true;            // false: plain ASCII stand-ins for the glyphs
+  bool placesCursor = true;    // false: it cannot be played on
+  bool ambiguousWide = false;  // it draws glyphs of East Asian ambiguous width two columns wide
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 

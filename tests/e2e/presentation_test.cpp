@@ -1,6 +1,8 @@
 // What the terminal shows for its size, its colours and its locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/e2e/game_session.hpp"
 
 namespace cavedart::e2e {
@@ -133,6 +135,34 @@ TEST(TooSmall, EscapeStillEnds) {
   ASSERT_TRUE(exit) << "Escape did not end it";
   EXPECT_EQ(exit->shellStatus, 0);
   expectTerminalGivenBack(game.terminal);
+}
+
+bool onlyAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+// Where the terminal draws ▓ and ≈ two columns wide, the rows keep their width with stand-ins.
+TEST(AmbiguousWidth, DrawnWideTheCaveIsDrawnInStandIns) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases, {40, 43});
+  launch.drawsAmbiguousWide = true;
+  GameSession game{launch};
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.terminal.rowText(1).find('~') != std::string::npos; }))
+      << game.terminal.rowText(1);
+  for (int row : {1, 20, 43})
+    EXPECT_TRUE(onlyAscii(game.terminal.rowText(row))) << game.terminal.rowText(row);
+  game.terminal.press(escapeKey);
+  ASSERT_TRUE(game.terminal.waitForExit());
+}
+
+TEST(CellWidth, OneColumnACellInAWideTerminal) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases, {80, 43});
+  launch.arguments = {"--cell-width", "1"};
+  GameSession game{launch};
+  // The page takes columns 21 to 60; the ship's ">>" is in its 20th and 21st
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.terminal.rowText(20).substr(39, 2) == ">>"; }))
+      << game.terminal.rowText(20);
+  game.terminal.press(escapeKey);
+  ASSERT_TRUE(game.terminal.waitForExit());
 }
 
 // Its sequences would show as litter on a terminal that cannot place the cursor.

@@ -98,7 +98,8 @@ std::string utf8(char32_t glyph) {
   return bytes;
 }
 
-PtyTerminal::PtyTerminal(const Launch& launch) : protocol_(launch.protocol), size_(launch.size) {
+PtyTerminal::PtyTerminal(const Launch& launch)
+    : protocol_(launch.protocol), drawsAmbiguousWide_(launch.drawsAmbiguousWide), size_(launch.size) {
   winsize window{};
   window.ws_row = static_cast<unsigned short>(size_.rows);
   window.ws_col = static_cast<unsigned short>(size_.columns);
@@ -178,6 +179,9 @@ void PtyTerminal::takeOutput(const char* bytes, std::size_t length) {
   for (const TerminalQuery query : queries) {
     if (query == TerminalQuery::deviceAttributes) {
       send("\x1b[?62;22c");
+    } else if (query == TerminalQuery::cursorPosition) {
+      send("\x1b[" + std::to_string(cursorRow()) + ";" +
+           std::to_string(cursorColumn() + (drawsAmbiguousWide_ ? 1 : 0)) + "R");
     } else if (protocol_ == KeyboardProtocol::releases) {
       send("\x1b[?" + std::to_string(controls_.keyboardFlags()) + "u");
     }

@@ -37,6 +37,9 @@ struct Launch {
   KeyboardProtocol protocol = KeyboardProtocol::releases;
   std::optional<std::string> standardInputFile;   // otherwise the terminal
   std::optional<std::string> standardOutputFile;  // otherwise the terminal
+  // Answers the start-up width probe (one glyph of ambiguous width, then CSI 6 n) as a terminal that
+  // draws such glyphs two columns wide would; libvterm itself draws them one column wide.
+  bool drawsAmbiguousWide = false;
 };
 
 struct Rgb {
@@ -133,6 +136,7 @@ class PtyTerminal {
   void drainAfterExit();
 
   KeyboardProtocol protocol_;
+  bool drawsAmbiguousWide_;
   TerminalSize size_;
   int master_ = -1;
   int slave_ = -1;
