@@ -96,7 +96,6 @@ class Presenter {
   void rewriteGap(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
                   int terminalColumn, std::string& out);
   void moveTo(int row, int column, std::string& out);
-  std::string movement(int row, int column) const;  // the shortest sequence there from the cursor
   void setStyle(const Style& style, std::string& out);
   void appendColour(int pcColour, bool background, std::string& out) const;
 
@@ -109,8 +108,9 @@ class Presenter {
 
   // What the terminal shows as the last output left it; empty where it is not known.
   std::optional<Placement> placement_;
-  std::vector<Cell> shownCells_;  // the visual keys of the page's cells
-  Style style_;                   // known once a repaint has reset it
+  std::vector<Cell> shownCells_;      // the visual keys of the page's cells
+  std::vector<Cell> presentedCells_;  // the page's cells as last presented; empty where not known
+  Style style_;                       // known once a repaint has reset it
   std::optional<bool> cursorShown_;
   std::optional<int> cursorShape_;
   int cursorRow_ = -1;  // counted from 0; -1 where not known
