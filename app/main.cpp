@@ -72,7 +72,7 @@ int play(const HostOptions& options) {
   if (!traits.placesCursor) {
     // Its sequences would show as litter on such a terminal: nothing is written to it
     std::cerr << "cavedart: cannot play on this terminal: TERM=" << environment("TERM")
-              << " cannot place the cursor; the game needs one that can, such as xterm\n";
+              << " cannot place the cursor\n";
     return usageStatus;
   }
   try {
