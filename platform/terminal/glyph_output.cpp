@@ -102,9 +102,7 @@ GlyphTable::GlyphTable(bool utf8, int cellColumns, bool ambiguousWide) {
   for (int code = 0; code < 256; ++code) {
     auto byte = static_cast<std::uint8_t>(code);
     std::string& glyph = glyphs_[code];
-    if (cellColumns == 2 && ambiguousWide && utf8 && isAmbiguousWidth(byte)) {
-      appendGlyph(byte, utf8, glyph);
-    } else if (cellColumns == 2) {
+    if (cellColumns == 2) {
       ColumnCodes columns = doubleWidthCodes(byte);
       appendNarrow(columns.left, glyph);
       appendNarrow(columns.right, glyph);

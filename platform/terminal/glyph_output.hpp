@@ -26,8 +26,8 @@ bool isAmbiguousWidth(std::uint8_t code);
 
 // The bytes that draw each code's glyph in one cell, for the terminal's character set (UTF-8 or
 // ASCII) and a cell of 1 or 2 columns. Nothing in it is a control byte. Where the terminal draws the
-// glyphs of ambiguous width two columns wide, such a glyph fills a cell of 2 columns by itself, and in
-// a cell of 1, or as the second half of a cell of 2, its ASCII stand-in takes its place.
+// glyphs of ambiguous width two columns wide, their ASCII stand-ins take their place, one column each
+// (drawn once across both columns of a cell, the glyph of a Western font fills only half of it).
 class GlyphTable {
  public:
   GlyphTable(bool utf8, int cellColumns, bool ambiguousWide = false);
