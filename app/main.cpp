@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/posix/posix_fault_traps.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/terminal_host_options.hpp"
+#include "platform/terminal/terminfo_entry.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace {
@@ -40,8 +42,9 @@ std::string_view environment(const char* name) {
 
 TerminalTraits traitsOfEnvironment() {
   std::setlocale(LC_CTYPE, "");
-  return detectTraits(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty(),
-                      nl_langinfo(CODESET));
+  std::string_view term = environment("TERM");
+  return detectTraits(term, environment("COLORTERM"), !environment("NO_COLOR").empty(), nl_langinfo(CODESET),
+                      terminfoEntryOf(std::string(term)));
 }
 
 // The terminal the program runs on, closed at the end.
@@ -66,9 +69,17 @@ int play(const HostOptions& options) {
                  "(/dev/tty), even when standard input and output are redirected\n";
     return usageStatus;
   }
+  TerminalTraits traits = traitsOfEnvironment();
+  if (!traits.placesCursor) {
+    // Its sequences would show as litter on such a terminal: nothing is written to it
+    std::cerr << "cavedart: cannot play on this terminal: TERM=" << environment("TERM")
+              << " cannot place the cursor\n";
+    return usageStatus;
+  }
   try {
-    TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-                      HostSettings{options.frame_ms, traitsOfEnvironment()});
+    TerminalHost host(
+        HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
+        HostSettings{.frame_ms = options.frame_ms, .traits = traits, .cellColumns = options.cellColumns});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {
@@ -100,6 +111,10 @@ int main(int argc, char** argv) {
       return usageStatus;
     case HostOptions::Action::play:
       break;
+  }
+  if (options.host == HostChoice::window) {
+    std::cerr << "cavedart: this build has no window; it plays in the terminal\n";
+    return usageStatus;
   }
   return play(options);
 }

@@ -37,7 +37,8 @@ struct HostFiles {
 struct HostSettings {
   int frame_ms = 55;
   TerminalTraits traits;
-  int query_timeout_ms = 300;  // for terminals that answer no query
+  int query_timeout_ms = 300;      // for terminals that answer no query
+  std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
 };
 
 // The game's host on a terminal: a VGA-class colour display presented on it, its keys turned into what
