@@ -6,16 +6,19 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/play_in_window.hpp"
+#include "app/version_text.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/posix/posix_fault_traps.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/terminal_host_options.hpp"
+#include "platform/terminal/terminfo_entry.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace {
@@ -40,8 +43,9 @@ std::string_view environment(const char* name) {
 
 TerminalTraits traitsOfEnvironment() {
   std::setlocale(LC_CTYPE, "");
-  return detectTraits(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty(),
-                      nl_langinfo(CODESET));
+  std::string_view term = environment("TERM");
+  return detectTraits(term, environment("COLORTERM"), !environment("NO_COLOR").empty(), nl_langinfo(CODESET),
+                      terminfoEntryOf(std::string(term)));
 }
 
 // The terminal the program runs on, closed at the end.
@@ -67,9 +71,17 @@ int play(const HostOptions& options) {
                  "in a window on the display that DISPLAY or WAYLAND_DISPLAY names\n";
     return usageStatus;
   }
+  TerminalTraits traits = traitsOfEnvironment();
+  if (!traits.placesCursor) {
+    // Its sequences would show as litter on such a terminal: nothing is written to it
+    std::cerr << "cavedart: cannot play on this terminal: TERM=" << environment("TERM")
+              << " cannot place the cursor\n";
+    return usageStatus;
+  }
   try {
-    TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-                      HostSettings{options.frame_ms, traitsOfEnvironment()});
+    TerminalHost host(
+        HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
+        HostSettings{.frame_ms = options.frame_ms, .traits = traits, .cellColumns = options.cellColumns});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {
@@ -89,8 +101,8 @@ bool hasControllingTerminal() {
 }
 
 // Asked for neither, it plays on the terminal when it has one, else in a window where there is a display.
-bool playsInWindow(HostOptions::Host host) {
-  if (host != HostOptions::Host::automatic) return host == HostOptions::Host::window;
+bool playsInWindow(HostChoice host) {
+  if (host != HostChoice::automatic) return host == HostChoice::window;
   if (hasControllingTerminal()) return false;
   return !environment("WAYLAND_DISPLAY").empty() || !environment("DISPLAY").empty();
 }
@@ -105,7 +117,7 @@ int main(int argc, char** argv) {
       std::cout << helpText();
       return finishStandardOutput();
     case HostOptions::Action::version:
-      std::cout << "cavedart " CAVEDART_VERSION "\n";
+      std::cout << cavedart::versionText();
       return finishStandardOutput();
     case HostOptions::Action::usageError:
       std::cerr << "cavedart: " << options.problem << "\n" << usageText();

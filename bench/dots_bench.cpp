@@ -2,35 +2,13 @@
 // allocations and dots changed per frame. Each benchmark iteration is one frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_count.hpp"
 #include "bench/present_flight.hpp"
 #include "platform/dots/font_file.hpp"
 #include "platform/dots/page_dots.hpp"
-
-namespace {
-
-// Every allocation of the process; the benchmark reads it around the frames it times.
-std::atomic<std::uint64_t> allocationCount{0};
-
-}  // namespace
-
-// Not inlined, so the compiler never pairs a `new` expression with the free() inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace cavedart::bench {
 namespace {
@@ -69,13 +47,13 @@ void drawFrames(benchmark::State& state, Next next) {
   dots.draw(frameOf(flight()[0]), BlinkPhase{});
   double changedDots = 0;
   std::size_t frame = 0;
-  const std::uint64_t allocationsBefore = allocationCount.load(std::memory_order_relaxed);
+  const std::uint64_t allocationsBefore = allocationsSoFar();
   for (auto _ : state) {
     DotRect changed = dots.draw(next(frame++), BlinkPhase{});
     benchmark::DoNotOptimize(dots.dots().data());
     changedDots += static_cast<double>(changed.width) * changed.height;
   }
-  const std::uint64_t allocations = allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+  const std::uint64_t allocations = allocationsSoFar() - allocationsBefore;
   state.counters["allocations/frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["changed_dots/frame"] = benchmark::Counter(changedDots, benchmark::Counter::kAvgIterations);

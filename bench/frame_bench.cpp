@@ -1,34 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 
+#include "bench/allocation_count.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/platform.hpp"
-
-namespace {
-
-// Every allocation of the process; the benchmark reads it around the frames it times.
-std::atomic<std::uint64_t> allocationCount{0};
-
-}  // namespace
-
-// Not inlined, so the compiler never pairs a `new` expression with the free() inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace cavedart {
 namespace {
@@ -77,9 +55,9 @@ void flightFrame(benchmark::State& state) {
   // past the first 40 frames the whole playfield is cave
   for (int frame = 0; frame < 40; ++frame) loop.runFrame();
 
-  const std::uint64_t allocationsBefore = allocationCount.load(std::memory_order_relaxed);
+  const std::uint64_t allocationsBefore = bench::allocationsSoFar();
   for (auto _ : state) benchmark::DoNotOptimize(loop.runFrame());
-  const std::uint64_t allocations = allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+  const std::uint64_t allocations = bench::allocationsSoFar() - allocationsBefore;
 
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -88,6 +88,22 @@ BENCHMARK_CAPTURE(presenter, palette256_oneColumnACell, ColourDepth::palette256,
     ->Iterations(flightFrames)
     ->Unit(benchmark::kMicrosecond);
 
+// A page that stays as it is, as at the prompt or between the ship's moves: what a frame costs that
+// has nothing to write.
+void presenterStillPage(benchmark::State& state) {
+  TerminalSize size = terminalFor(2);
+  platform::terminal::Presenter presenter(platform::terminal::TerminalTraits{ColourDepth::palette256, true});
+  platform::DisplayFrame shown{flight()[100], PresentFlight::columns, PresentFlight::rows, true, {}};
+  std::string out;
+  presenter.present(shown, size, out);
+  for (auto _ : state) {
+    out.clear();
+    presenter.present(shown, size, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(presenterStillPage)->Unit(benchmark::kMicrosecond);
+
 // ncurses on a file as its terminal (TERM xterm-256color), drawing the same cells with the same
 // glyphs and the nearest of 256 colours, through its own optimised refresh.
 void ncurses(benchmark::State& state, int cellColumns) {

@@ -7,6 +7,13 @@ function(cavedart_set_options target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   # A hardware fault trap turns into a run-time error that unwinds like any other
   target_compile_options(${target} PRIVATE -fnon-call-exceptions)
+  if(EMSCRIPTEN)
+    # The ends of the program unwind to start-up: Emscripten catches exceptions only when asked
+    target_compile_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+    target_link_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+    # Its libc++ lacks a few C++20 headers, which the compatibility folder supplies
+    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/platform/web/compat)
+  endif()
   if(CAVEDART_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building ("play") or testing ("test") needs, when they are missing.
+# Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
+# build and run the tests, "ci" for the fuzz targets and the format check, "package" to make and check the
+# Debian package (beside what "play" needs), "web" to build the web page.
 set -euo pipefail
 case "${1:-test}" in
-  play) packages=(cmake ninja-build g++ zlib1g-dev console-data libsdl2-dev) ;;
-  test) packages=(cmake ninja-build pkg-config g++ clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev libncurses-dev zlib1g-dev console-data libsdl2-dev libx11-dev xvfb xdotool imagemagick
-                  x11-xserver-utils) ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev console-data libpng-dev libsdl2-dev) ;;
+  test) packages=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+                  libvterm-dev zlib1g-dev console-data libpng-dev emscripten chromium node-ws libsdl2-dev libx11-dev
+                  xvfb xdotool imagemagick x11-xserver-utils) ;;
+  ci) packages=(clang-format clang-16 libclang-rt-16-dev) ;;
+  package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
+  # The web page: Emscripten, the font it is built with, and Python's static server
+  web) packages=(cmake ninja-build emscripten console-data python3) ;;
+  *) echo "usage: $0 [play|test|ci|package|web]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+((${#missing[@]})) || exit 0
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$0: these packages are missing; install them as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
 fi
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"

@@ -61,6 +61,10 @@ std::uint8_t strokeToTheRight(std::uint8_t code) {
   // clang-format on
 }
 
+// Bit n of word n / 64 for code n, from Unicode's EastAsianWidth (A, or W) of each code's glyph.
+constexpr std::array<std::uint64_t, 4> ambiguousWidthBits = {0x00000000FF343AE8, 0x0000000000000000,
+                                                             0xFFFE39CF00A62526, 0x7DCFFFBFBFFFFFFF};
+
 void appendGlyph(std::uint8_t code, bool utf8, std::string& out) {
   if (utf8) {
     appendUtf8(codePage437[code], out);
@@ -75,6 +79,10 @@ char asciiStandIn(std::uint8_t code) {
   return asciiStandIns[code];
 }
 
+bool isAmbiguousWidth(std::uint8_t code) {
+  return ((ambiguousWidthBits[code / 64] >> (code % 64)) & 1) != 0;
+}
+
 ColumnCodes doubleWidthCodes(std::uint8_t code) {
   if (code == 0xDD) return {fullBlock, blank};  // ▌
   if (code == 0xDE) return {blank, fullBlock};  // ▐
@@ -82,16 +90,24 @@ ColumnCodes doubleWidthCodes(std::uint8_t code) {
   return {code, strokeToTheRight(code)};
 }
 
-GlyphTable::GlyphTable(bool utf8, int cellColumns) {
+GlyphTable::GlyphTable(bool utf8, int cellColumns, bool ambiguousWide) {
+  // One column of a glyph: where it would take two, its stand-in
+  auto appendNarrow = [&](std::uint8_t code, std::string& out) {
+    if (ambiguousWide && utf8 && isAmbiguousWidth(code)) {
+      out += asciiStandIn(code);
+    } else {
+      appendGlyph(code, utf8, out);
+    }
+  };
   for (int code = 0; code < 256; ++code) {
     auto byte = static_cast<std::uint8_t>(code);
     std::string& glyph = glyphs_[code];
     if (cellColumns == 2) {
       ColumnCodes columns = doubleWidthCodes(byte);
-      appendGlyph(columns.left, utf8, glyph);
-      appendGlyph(columns.right, utf8, glyph);
+      appendNarrow(columns.left, glyph);
+      appendNarrow(columns.right, glyph);
     } else {
-      appendGlyph(byte, utf8, glyph);
+      appendNarrow(byte, glyph);
     }
   }
 }

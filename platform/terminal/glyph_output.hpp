@@ -20,11 +20,17 @@ struct ColumnCodes {
 };
 ColumnCodes doubleWidthCodes(std::uint8_t code);
 
+// Whether the code's glyph is of East Asian ambiguous width (▓, ≈, the box strokes, most of the
+// letters above 0x7F), which terminals set up for CJK fonts draw two columns wide.
+bool isAmbiguousWidth(std::uint8_t code);
+
 // The bytes that draw each code's glyph in one cell, for the terminal's character set (UTF-8 or
-// ASCII) and a cell of 1 or 2 columns. Nothing in it is a control byte.
+// ASCII) and a cell of 1 or 2 columns. Nothing in it is a control byte. Where the terminal draws the
+// glyphs of ambiguous width two columns wide, their ASCII stand-ins take their place, one column each
+// (drawn once across both columns of a cell, the glyph of a Western font fills only half of it).
 class GlyphTable {
  public:
-  GlyphTable(bool utf8, int cellColumns);
+  GlyphTable(bool utf8, int cellColumns, bool ambiguousWide = false);
   std::string_view glyphOf(std::uint8_t code) const { return glyphs_[code]; }
 
  private:

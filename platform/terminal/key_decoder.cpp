@@ -112,6 +112,14 @@ void KeyDecoder::decodePending(std::int64_t now_ms) {
     }
     if (bytes.size() == 1) return;  // a lone ESC waits for what follows
     SequenceScan scan = scanSequence(bytes);
+    if (cursorReportAwaited_ && scan.length > 0) {
+      if (std::optional<CursorPosition> position = cursorPositionReportOf(bytes.first(scan.length))) {
+        consume(scan.length);
+        cursorReport_ = position;
+        cursorReportAwaited_ = false;
+        continue;
+      }
+    }
     switch (scan.outcome) {
       case ScanOutcome::incomplete:
         if (pendingLength_ == maxPending) {

@@ -8,9 +8,10 @@
 #include <span>
 
 #include "platform/keyboard_device.hpp"
-#include "platform/terminal/escape_sequences.hpp"
 #include "platform/pc_keyboard/pc_keys.hpp"
+#include "platform/terminal/escape_sequences.hpp"
 #include "platform/terminal/release_inference.hpp"
+#include "platform/terminal/width_probe.hpp"
 
 namespace cavedart::platform::terminal {
 
@@ -45,6 +46,9 @@ class KeyDecoder {
   // The replies to the start-up query, taken out of the input and never turned into keys.
   std::optional<int> keyboardProtocolFlags() const { return protocolFlags_; }  // CSI ? FLAGS u
   bool deviceAttributesSeen() const { return deviceAttributesSeen_; }          // CSI ? ... c
+  // The next cursor position report (CSI ROW ; COLUMN R) is the answer to the width probe, not a key.
+  void awaitCursorReport(bool awaited) { cursorReportAwaited_ = awaited; }
+  std::optional<CursorPosition> cursorReport() const { return cursorReport_; }
 
  private:
   static constexpr std::size_t maxPending = 64;
@@ -77,6 +81,8 @@ class KeyDecoder {
   std::bitset<keyCount> down_;
   std::optional<int> protocolFlags_;
   bool deviceAttributesSeen_ = false;
+  bool cursorReportAwaited_ = false;
+  std::optional<CursorPosition> cursorReport_;
 };
 
 }  // namespace cavedart::platform::terminal

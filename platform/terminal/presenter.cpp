@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/terminal/colour_palette.hpp"
 #include "platform/terminal/presentation_sequences.hpp"
@@ -35,19 +37,83 @@ void appendNumber(int value, std::string& out) {
   while (count > 0) out += digits[--count];
 }
 
-// CSI n final, with n left out where it is the default 1.
-std::string sequence(int count, char final) {
-  std::string bytes = "\x1b[";
-  if (count != 1) appendNumber(count, bytes);
-  bytes += final;
-  return bytes;
+int digitCount(int value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
 }
 
-std::string shorter(std::string a, std::string b) {
-  return b.size() < a.size() ? b : a;
+// CSI n final, with n left out where it is the default 1; a final of 0 is no sequence.
+struct Step {
+  int count = 1;
+  char final = 0;
+  int length() const { return final == 0 ? 0 : 3 + (count != 1 ? digitCount(count) : 0); }
+  void appendTo(std::string& out) const {
+    if (final == 0) return;
+    out += "\x1b[";
+    if (count != 1) appendNumber(count, out);
+    out += final;
+  }
+};
+
+Step shorter(Step a, Step b) {
+  return b.length() < a.length() ? b : a;
 }
 
-int cellColumnsFor(int columns, TerminalSize size) {
+// The way from one place to another: CSI row ; column H, or a vertical and a horizontal step, or
+// nothing where the two are the same.
+struct Movement {
+  Step vertical;
+  Step horizontal;
+  bool absolute = false;
+  int row = 0;
+  int column = 0;
+
+  std::size_t length() const {
+    if (!absolute) return static_cast<std::size_t>(vertical.length() + horizontal.length());
+    std::size_t bytes = 3;
+    if (row > 0 || column > 0) bytes += static_cast<std::size_t>(digitCount(row + 1));
+    if (column > 0) bytes += 1 + static_cast<std::size_t>(digitCount(column + 1));
+    return bytes;
+  }
+  void appendTo(std::string& out) const {
+    if (!absolute) {
+      vertical.appendTo(out);
+      horizontal.appendTo(out);
+      return;
+    }
+    out += "\x1b[";
+    if (row > 0 || column > 0) appendNumber(row + 1, out);
+    if (column > 0) {
+      out += ';';
+      appendNumber(column + 1, out);
+    }
+    out += 'H';
+  }
+};
+
+// The shortest movement there from the cursor; a cursor row or column of -1 is not known.
+Movement movementBetween(int cursorRow, int cursorColumn, int row, int column) {
+  if (row == cursorRow && column == cursorColumn) return Movement{};
+  Movement absolute{Step{}, Step{}, true, row, column};
+  if (cursorRow < 0) return absolute;
+  Movement relative;
+  if (row != cursorRow) {
+    relative.vertical =
+        shorter(Step{std::abs(row - cursorRow), row > cursorRow ? 'B' : 'A'}, Step{row + 1, 'd'});
+  }
+  if (column != cursorColumn) {
+    relative.horizontal = Step{column + 1, 'G'};
+    if (cursorColumn >= 0) {
+      relative.horizontal = shorter(Step{std::abs(column - cursorColumn), column > cursorColumn ? 'C' : 'D'},
+                                    relative.horizontal);
+    }
+  }
+  return absolute.length() < relative.length() ? absolute : relative;
+}
+
+int cellColumnsFor(int columns, TerminalSize size, std::optional<int> chosen) {
+  if (chosen) return *chosen;
   return size.columns >= 2 * columns ? 2 : 1;
 }
 
@@ -57,15 +123,18 @@ std::string sizeText(TerminalSize size) {
 
 }  // namespace
 
-Presenter::Presenter(TerminalTraits traits)
-    : traits_(traits), narrowGlyphs_(traits.utf8, 1), wideGlyphs_(traits.utf8, 2) {}
+Presenter::Presenter(TerminalTraits traits, std::optional<int> cellColumns)
+    : traits_(traits),
+      cellColumns_(cellColumns),
+      narrowGlyphs_(traits.utf8, 1, traits.ambiguousWide),
+      wideGlyphs_(traits.utf8, 2, traits.ambiguousWide) {}
 
-TerminalSize Presenter::sizeNeeded(int columns, int rows, TerminalSize size) {
-  return TerminalSize{columns * cellColumnsFor(columns, size), rows};
+TerminalSize Presenter::sizeNeeded(int columns, int rows, TerminalSize size, std::optional<int> cellColumns) {
+  return TerminalSize{columns * cellColumnsFor(columns, size, cellColumns), rows};
 }
 
-bool Presenter::fits(int columns, int rows, TerminalSize size) {
-  const TerminalSize needed = sizeNeeded(columns, rows, size);
+bool Presenter::fits(int columns, int rows, TerminalSize size, std::optional<int> cellColumns) {
+  const TerminalSize needed = sizeNeeded(columns, rows, size, cellColumns);
   return size.columns >= needed.columns && size.rows >= needed.rows;
 }
 
@@ -78,13 +147,14 @@ void Presenter::invalidate() {
 }
 
 void Presenter::present(const DisplayFrame& frame, TerminalSize size, std::string& out) {
-  if (!fits(frame.columns, frame.rows, size)) {
-    presentTooSmall(TerminalSize{frame.columns, frame.rows}, size, out);  // the least that will do
+  if (!fits(frame.columns, frame.rows, size, cellColumns_)) {
+    // the least that will do
+    presentTooSmall(sizeNeeded(frame.columns, frame.rows, TerminalSize{}, cellColumns_), size, out);
     return;
   }
   Page page{frame.cells, frame.columns, frame.rows,
             traits_.colours == ColourDepth::none || !frame.colourEnabled, frame.cursor};
-  draw(page, size, cellColumnsFor(frame.columns, size), out);
+  draw(page, size, cellColumnsFor(frame.columns, size, cellColumns_), out);
 }
 
 void Presenter::presentTooSmall(TerminalSize needed, TerminalSize size, std::string& out) {
@@ -130,9 +200,11 @@ void Presenter::draw(const Page& page, TerminalSize size, int cellColumns, std::
     cursorColumn_ = -1;
     placement_ = placement;
     shownCells_.assign(page.cells.size(), erasedKey);
+    presentedCells_.clear();
   }
   const GlyphTable& glyphs = cellColumns == 2 ? wideGlyphs_ : narrowGlyphs_;
   for (int row = 0; row < page.rows; ++row) drawRow(page, placement, glyphs, row, out);
+  presentedCells_.assign(page.cells.begin(), page.cells.end());
   drawCursor(page, placement, out);
 
   if (out.size() == body) {
@@ -169,8 +241,16 @@ Presenter::Style Presenter::eraseStyle(bool monochrome) const {
 
 void Presenter::drawRow(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
                         std::string& out) {
-  const Cell* cells = &page.cells[static_cast<std::size_t>(row) * page.columns];
-  Cell* shown = &shownCells_[static_cast<std::size_t>(row) * page.columns];
+  const std::size_t first = static_cast<std::size_t>(row) * page.columns;
+  const Cell* cells = &page.cells[first];
+  // A row whose cells are as they were needs nothing: one comparison says so
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  if (presentedCells_.size() == page.cells.size() &&
+      std::memcmp(cells, &presentedCells_[first], sizeof(Cell) * static_cast<std::size_t>(page.columns)) ==
+          0) {
+    return;
+  }
+  Cell* shown = &shownCells_[first];
   int terminalRow = placement.top + row;
   rowKeys_.resize(page.columns);
   Cell* key = rowKeys_.data();
@@ -185,7 +265,7 @@ void Presenter::drawRow(const Page& page, const Placement& placement, const Glyp
   if (changedAfterShift + shiftCostInCells < changed) {
     setStyle(eraseStyle(page.monochrome), out);
     moveTo(terminalRow, placement.left, out);
-    out += sequence(placement.cellColumns, 'P');
+    Step{placement.cellColumns, 'P'}.appendTo(out);
     std::copy(shown + 1, shown + page.columns, shown);
     shown[page.columns - 1] = unknownKey;
   }
@@ -211,7 +291,8 @@ void Presenter::rewriteGap(const Page& page, const Placement& placement, const G
     return;
   }
   // The cells between are unchanged: writing them again in the same style can be cheaper than a move
-  std::size_t moveBytes = movement(placement.top + row, terminalColumn).size();
+  std::size_t moveBytes =
+      movementBetween(cursorRow_, cursorColumn_, placement.top + row, terminalColumn).length();
   std::size_t gapBytes = 0;
   int first = fromColumn / placement.cellColumns;
   int last = (terminalColumn - placement.left) / placement.cellColumns;
@@ -249,36 +330,9 @@ void Presenter::drawCursor(const Page& page, const Placement& placement, std::st
 }
 
 void Presenter::moveTo(int row, int column, std::string& out) {
-  out += movement(row, column);
+  movementBetween(cursorRow_, cursorColumn_, row, column).appendTo(out);
   cursorRow_ = row;
   cursorColumn_ = column;
-}
-
-std::string Presenter::movement(int row, int column) const {
-  if (row == cursorRow_ && column == cursorColumn_) return {};
-  std::string absolute = "\x1b[";
-  if (row > 0 || column > 0) appendNumber(row + 1, absolute);
-  if (column > 0) {
-    absolute += ';';
-    appendNumber(column + 1, absolute);
-  }
-  absolute += 'H';
-  if (cursorRow_ < 0) return absolute;
-
-  std::string relative;
-  if (row != cursorRow_) {
-    relative =
-        shorter(sequence(std::abs(row - cursorRow_), row > cursorRow_ ? 'B' : 'A'), sequence(row + 1, 'd'));
-  }
-  if (column != cursorColumn_) {
-    std::string toColumn = sequence(column + 1, 'G');
-    if (cursorColumn_ >= 0) {
-      toColumn =
-          shorter(sequence(std::abs(column - cursorColumn_), column > cursorColumn_ ? 'C' : 'D'), toColumn);
-    }
-    relative += toColumn;
-  }
-  return shorter(relative, absolute);
 }
 
 void Presenter::setStyle(const Style& style, std::string& out) {

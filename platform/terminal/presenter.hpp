@@ -19,17 +19,17 @@ struct TerminalSize {
 };
 
 // Turns the visible page into the bytes that show it on a terminal, centred. A cell is two columns
-// wide where the terminal has twice the page's columns or more, else one. Each call appends only what
-// changed since the last picture (cells, colours, cursor), between the synchronized-output marks, and
-// nothing at all when nothing changed. Around the picture the terminal is blank: black in colour (it
-// clears in the current background, as today's terminals do), the default background in black and
-// white. The cursor shows only where the frame shows it: an underline, or a block for a cursor that
-// starts on the cell's middle line or above. It expects autowrap off (presentationEnter) and nothing else
-// drawing on the terminal between two calls; after a resize, a suspend or anything else written to
-// it, call invalidate().
+// wide where the terminal has twice the page's columns or more, else one, unless the player chose. Each call
+// appends only what changed since the last picture (cells, colours, cursor), between the synchronized-output
+// marks, and nothing at all when nothing changed. Around the picture the terminal is blank: black in colour
+// (it clears in the current background, as today's terminals do), the default background in black and white.
+// The cursor shows only where the frame shows it: an underline, or a block for a cursor that starts on the
+// cell's middle line or above. It expects autowrap off (presentationEnter) and nothing else drawing on the
+// terminal between two calls; after a resize, a suspend or anything else written to it, call invalidate().
 class Presenter {
  public:
-  explicit Presenter(TerminalTraits traits);
+  // cellColumns: 1 or 2 terminal columns a cell, as the player chose; none: by the terminal's width.
+  explicit Presenter(TerminalTraits traits, std::optional<int> cellColumns = std::nullopt);
 
   // The frame, or the too-small notice where the terminal cannot hold it even one column a cell.
   void present(const DisplayFrame& frame, TerminalSize size, std::string& out);
@@ -38,9 +38,10 @@ class Presenter {
   void presentTooSmall(TerminalSize needed, TerminalSize size, std::string& out);
 
   // The terminal area that a page of columns × rows takes in a terminal of `size`.
-  static TerminalSize sizeNeeded(int columns, int rows, TerminalSize size);
+  static TerminalSize sizeNeeded(int columns, int rows, TerminalSize size,
+                                 std::optional<int> cellColumns = std::nullopt);
   // Whether a terminal of `size` holds that area; where it does not, present shows the notice.
-  static bool fits(int columns, int rows, TerminalSize size);
+  static bool fits(int columns, int rows, TerminalSize size, std::optional<int> cellColumns = std::nullopt);
 
   // The next call repaints everything on a cleared terminal.
   void invalidate();
@@ -95,11 +96,11 @@ class Presenter {
   void rewriteGap(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
                   int terminalColumn, std::string& out);
   void moveTo(int row, int column, std::string& out);
-  std::string movement(int row, int column) const;  // the shortest sequence there from the cursor
   void setStyle(const Style& style, std::string& out);
   void appendColour(int pcColour, bool background, std::string& out) const;
 
   TerminalTraits traits_;
+  std::optional<int> cellColumns_;
   GlyphTable narrowGlyphs_;
   GlyphTable wideGlyphs_;
   std::vector<Cell> noticeCells_;
@@ -107,8 +108,9 @@ class Presenter {
 
   // What the terminal shows as the last output left it; empty where it is not known.
   std::optional<Placement> placement_;
-  std::vector<Cell> shownCells_;  // the visual keys of the page's cells
-  Style style_;                   // known once a repaint has reset it
+  std::vector<Cell> shownCells_;      // the visual keys of the page's cells
+  std::vector<Cell> presentedCells_;  // the page's cells as last presented; empty where not known
+  Style style_;                       // known once a repaint has reset it
   std::optional<bool> cursorShown_;
   std::optional<int> cursorShape_;
   int cursorRow_ = -1;  // counted from 0; -1 where not known

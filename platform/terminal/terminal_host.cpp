@@ -10,8 +10,10 @@
 
 #include "platform/host_ended.hpp"
 #include "platform/terminal/glyph_output.hpp"
+#include "platform/terminal/input_drain.hpp"
 #include "platform/terminal/presentation_sequences.hpp"
 #include "platform/terminal/tty.hpp"
+#include "platform/terminal/width_probe.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -20,6 +22,8 @@ constexpr int terminalGoneStatus = 128 + SIGHUP;
 constexpr std::uint8_t escapeMake = 0x01;
 constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
 constexpr std::string_view keyboardPop = "\x1b[<u";
+// What a terminal that has answered before takes at the most to answer again
+constexpr std::int64_t drainTimeout_ms = 100;
 
 std::int64_t now_ms() {
   timespec now{};
@@ -38,7 +42,10 @@ bool failed(short events) {
 }  // namespace
 
 TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
-    : files_(files), settings_(settings), decoder_(queue_), presenter_(settings.traits) {
+    : files_(files),
+      settings_(settings),
+      decoder_(queue_),
+      presenter_(settings.traits, settings.cellColumns) {
   if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
   inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
   outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
@@ -82,13 +89,22 @@ void TerminalHost::takeTerminal() {
 }
 
 void TerminalHost::queryKeyboardProtocol() {
-  writeToTerminal(keyboardQuery);
+  // The same round trip tells how wide the terminal draws the glyphs of ambiguous width
+  decoder_.awaitCursorReport(settings_.traits.utf8);
+  writeToTerminal((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
+                  std::string(keyboardQuery));
   std::int64_t until_ms = now_ms() + settings_.query_timeout_ms;
   while (!decoder_.deviceAttributesSeen() && now_ms() < until_ms) {
     pollfd terminal{files_.terminal, POLLIN, 0};
     int ready = ::poll(&terminal, 1, static_cast<int>(std::max<std::int64_t>(0, until_ms - now_ms())));
     if (ready > 0 && failed(terminal.revents) && (terminal.revents & POLLIN) == 0) terminalGone();
     if (ready > 0) readTerminal();
+  }
+  decoder_.awaitCursorReport(false);
+  if (std::optional<CursorPosition> position = decoder_.cursorReport();
+      position && drawsAmbiguousWide(*position)) {
+    settings_.traits.ambiguousWide = true;
+    presenter_ = Presenter(settings_.traits, settings_.cellColumns);
   }
   if (!decoder_.keyboardProtocolFlags()) return;
   protocolFlags_ = keyboardFlags;
@@ -98,7 +114,9 @@ void TerminalHost::queryKeyboardProtocol() {
 }
 
 void TerminalHost::enableKeyboardProtocol() {
-  modeUndo_.push([this] { writeAll(files_.terminal, keyboardPop); });
+  modeUndo_.push([this] {
+    if (writeAll(files_.terminal, keyboardPop)) drainUntilAnswered(files_.terminal, drainTimeout_ms);
+  });
   writeToTerminal("\x1b[>" + std::to_string(*protocolFlags_) + "u");
 }
 
@@ -249,7 +267,7 @@ void TerminalHost::refreshSize() {
 }
 
 bool TerminalHost::tooSmall() const {
-  return shownOnce_ && !Presenter::fits(frame_.columns, frame_.rows, size_);
+  return shownOnce_ && !Presenter::fits(frame_.columns, frame_.rows, size_, settings_.cellColumns);
 }
 
 void TerminalHost::presentIfChanged() {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console_text.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/presenter.hpp"
 #include "platform/terminal/signal_emergency.hpp"
 #include "platform/terminal/signal_pipe.hpp"
-#include "platform/console_text.hpp"
-#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
 #include "platform/terminal/terminal_traits.hpp"
 
@@ -37,7 +37,8 @@ struct HostFiles {
 struct HostSettings {
   int frame_ms = 55;
   TerminalTraits traits;
-  int query_timeout_ms = 300;  // for terminals that answer no query
+  int query_timeout_ms = 300;      // for terminals that answer no query
+  std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
 };
 
 // The game's host on a terminal: a VGA-class colour display presented on it, its keys turned into what

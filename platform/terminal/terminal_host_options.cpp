@@ -1,12 +1,44 @@
 #include "platform/terminal/terminal_host_options.hpp"
 
+#include <getopt.h>
+
+#include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 #include "platform/dots/font_file.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
+
+enum OptionId : int {
+  helpId = 'h',
+  versionId = 'V',
+  fpsId = 256,
+  cellWidthId,
+  windowId,
+  terminalId,
+  fullscreenId,
+  fontId,
+};
+
+// One row an option; the short ones are also in shortOptions.
+constexpr std::array<option, 9> optionRows = {{
+    {"help", no_argument, nullptr, helpId},
+    {"version", no_argument, nullptr, versionId},
+    {"fps", required_argument, nullptr, fpsId},
+    {"cell-width", required_argument, nullptr, cellWidthId},
+    {"window", no_argument, nullptr, windowId},
+    {"terminal", no_argument, nullptr, terminalId},
+    {"fullscreen", no_argument, nullptr, fullscreenId},
+    {"font", required_argument, nullptr, fontId},
+    {nullptr, 0, nullptr, 0},
+}};
+// ':' first: a missing value is told apart from an unknown option.
+constexpr const char* shortOptions = ":hV";
+
+constexpr std::string_view usageLine = "Usage: cavedart [OPTION]...\n";
 
 HostOptions usageError(std::string problem) {
   HostOptions options;
@@ -15,99 +47,149 @@ HostOptions usageError(std::string problem) {
   return options;
 }
 
-bool parseFramesPerSecond(std::string_view text, int& fps) {
+std::optional<int> wholeNumberIn(std::string_view text, int least, int most) {
+  int number = 0;
   const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data(), end, fps);
-  return status == std::errc{} && stop == end && fps >= 1 && fps <= maxFramesPerSecond;
+  auto [stop, status] = std::from_chars(text.data(), end, number);
+  if (status != std::errc{} || stop != end || number < least || number > most) return std::nullopt;
+  return number;
+}
+
+std::string nameOf(int id) {
+  if (id < 256) return std::string("-") + static_cast<char>(id);
+  for (const option& row : optionRows) {
+    if (row.val == id) return std::string("--") + row.name;
+  }
+  return "?";
+}
+
+// getopt_long says only that a long option was not taken; this says why.
+std::string problemWithLongOption(std::string_view argument) {
+  std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::vector<std::string_view> matches;
+  for (const option& row : optionRows) {
+    if (row.name != nullptr && std::string_view(row.name).starts_with(name)) matches.push_back(row.name);
+  }
+  if (matches.empty()) return "unknown option '" + std::string(argument) + "'";
+  if (matches.size() == 1) return "option '--" + std::string(matches[0]) + "' takes no value";
+  std::string problem = "option '--" + std::string(name) + "' is ambiguous; it could be";
+  for (std::string_view match : matches) problem += " '--" + std::string(match) + "'";
+  return problem;
+}
+
+// Applies one option and its value; the problem, if it has one.
+std::optional<std::string> apply(int id, std::string_view value, HostOptions& options) {
+  switch (id) {
+    case helpId:
+      options.action = HostOptions::Action::help;
+      break;
+    case versionId:
+      options.action = HostOptions::Action::version;
+      break;
+    case fpsId: {
+      std::optional<int> fps = wholeNumberIn(value, 1, maxFramesPerSecond);
+      if (!fps) {
+        return "--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) + ", not '" +
+               std::string(value) + "'";
+      }
+      options.frame_ms = 1000 / *fps;
+      break;
+    }
+    case cellWidthId:
+      options.cellColumns = wholeNumberIn(value, 1, 2);
+      if (!options.cellColumns) return "--cell-width takes 1 or 2, not '" + std::string(value) + "'";
+      break;
+    case windowId:
+      options.host = HostChoice::window;
+      break;
+    case terminalId:
+      options.host = HostChoice::terminal;
+      break;
+    case fullscreenId:
+      options.fullscreen = true;
+      break;
+    case fontId:
+      if (value.empty()) return "--font needs the name of a font file";
+      options.fontPath = value;
+      break;
+    default:
+      return "unknown option";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
+  // getopt_long wants a C argument vector, and may reorder it
+  std::vector<std::string> words{"cavedart"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   HostOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (argument == "--help") {
-      options.action = HostOptions::Action::help;
-      return options;
+  opterr = 0;
+  optind = 0;  // starts over, as GNU getopt does for 0
+  for (;;) {
+    int id = getopt_long(argc, argv.data(), shortOptions, optionRows.data(), nullptr);
+    if (id == -1) break;
+    if (id == ':') return usageError(nameOf(optopt) + " needs a value");
+    if (id == '?') {
+      std::string_view argument = argv[optind - 1];
+      if (argument.starts_with("--")) return usageError(problemWithLongOption(argument));
+      return usageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
     }
-    if (argument == "--version") {
-      options.action = HostOptions::Action::version;
-      return options;
+    if (std::optional<std::string> problem = apply(id, optarg == nullptr ? "" : optarg, options)) {
+      return usageError(*problem);
     }
-    if (argument == "--window" || argument == "--terminal") {
-      options.host = argument == "--window" ? HostOptions::Host::window : HostOptions::Host::terminal;
-      continue;
-    }
-    if (argument == "--fullscreen") {
-      options.fullscreen = true;
-      continue;
-    }
-    if (argument == "--font") {
-      if (i + 1 == arguments.size()) return usageError("--font needs a font file");
-      options.fontPath = arguments[++i];
-      continue;
-    }
-    if (argument.starts_with("--font=")) {
-      options.fontPath = argument.substr(7);
-      continue;
-    }
-    std::string_view value;
-    if (argument == "--fps") {
-      if (i + 1 == arguments.size()) return usageError("--fps needs a number of frames a second");
-      value = arguments[++i];
-    } else if (argument.starts_with("--fps=")) {
-      value = argument.substr(6);
-    } else {
-      return usageError("unknown option '" + std::string(argument) + "'");
-    }
-    int fps = 0;
-    if (!parseFramesPerSecond(value, fps)) {
-      return usageError("--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) +
-                        ", not '" + std::string(value) + "'");
-    }
-    options.frame_ms = 1000 / fps;
+    // help and version win over whatever follows
+    if (options.action != HostOptions::Action::play) return options;
   }
+  if (optind < argc) return usageError("unexpected argument '" + std::string(argv[optind]) + "'");
   return options;
 }
 
 std::string helpText() {
-  return "Usage: cavedart [--window | --terminal] [--fps N] [--fullscreen] [--font FILE]\n"
-         "\n"
-         "Steer a ship through a cave that scrolls past on a 40-column by 43-row colour text\n"
-         "screen. Touch the rock and the game is over: answer \"n\" to stop, anything else to fly\n"
-         "on from where you crashed.\n"
+  return std::string(usageLine) + "\n" +
+         "Steer a ship through a cave that scrolls past on a 40-column by 43-row colour\n"
+         "text screen. Touch the rock and the game is over: answer \"n\" to stop, anything\n"
+         "else to fly on from where you crashed.\n"
          "\n"
          "Keys:\n"
-         "  arrow keys   steer while held\n"
-         "  Escape       ends the game during flight\n"
-         "  n, Enter     at \"Play again?(y/n)\" ends the game; any other answer flies on\n"
+         "  arrow keys         steer while held\n"
+         "  Escape             ends the game during flight\n"
+         "  n, then Enter      at \"Play again?(y/n)\" ends the game; any other answer\n"
+         "                     (\"N\" too) flies on\n"
          "\n"
          "Options:\n"
-         "  --fps N      frames a second, 1 to " +
+         "  --fps N            frames a second, 1 to " +
          std::to_string(maxFramesPerSecond) + " (default " + std::to_string(defaultFramesPerSecond) +
-         ", the PC timer's rate)\n"
-         "  --window     play in a window of its own\n"
-         "  --terminal   play in the terminal it runs in\n"
-         "  --fullscreen start the window full screen\n"
-         "  --font FILE  the window's 8 x 8 code page 437 font, a PSF file, gzip-compressed or not\n"
-         "               (default " +
+         ",\n"
+         "                     the PC timer's rate)\n"
+         "  --cell-width 1|2   terminal columns a cell takes (default: 2 where the\n"
+         "                     terminal has 80 columns or more, else 1)\n"
+         "  --window           play in a window of its own, drawn as the PC drew it\n"
+         "  --terminal         play in the terminal it runs in\n"
+         "  --fullscreen       the window fills the screen\n"
+         "  --font FILE        the window's font: a code page 437 8x8 PSF font\n"
+         "                     (default " +
          std::string(dots::defaultFontPath) +
          ")\n"
-         "  --help       show this text\n"
-         "  --version    show the version\n"
+         "  -h, --help         show this text\n"
+         "  -V, --version      show the version\n"
          "\n"
-         "With neither --window nor --terminal it plays on the terminal it runs in, and in a\n"
-         "window when it has no terminal but a display (DISPLAY or WAYLAND_DISPLAY), as from a\n"
-         "desktop launcher. In the window the ship steers exactly while a key is held, and every\n"
-         "key, F11 and Alt-Enter too, belongs to the game. The terminal needs 80 x 43 (40 x 43\n"
-         "at the least); terminals that report key releases (kitty, foot, WezTerm, Ghostty,\n"
-         "Alacritty) steer best.\n";
+         "With neither --window nor --terminal it plays in the terminal it runs in, or,\n"
+         "with no terminal but a display (DISPLAY or WAYLAND_DISPLAY), in a window, as\n"
+         "from a desktop launcher. The window steers exactly while a key is held, and\n"
+         "every key, F11 and Alt-Enter too, belongs to the game.\n"
+         "In a terminal it needs 80 x 43 (40 x 43 at the least). Terminals that report\n"
+         "key releases (kitty, foot, WezTerm, Ghostty, Alacritty) steer best.\n";
 }
 
 std::string usageText() {
-  return "Usage: cavedart [--window | --terminal] [--fps N] [--fullscreen] [--font FILE] [--help] "
-         "[--version]\n";
+  return std::string(usageLine) + "Try 'cavedart --help' for more information.\n";
 }
 
 }  // namespace cavedart::platform::terminal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,23 +11,27 @@ inline constexpr int maxFramesPerSecond = 1000;
 // The pace of the PC timer, 18.2 ticks a second, in whole frames.
 inline constexpr int defaultFramesPerSecond = 18;
 
+// Where the game is shown: its own window, the terminal it runs in, or the window where there is no
+// terminal but a display.
+enum class HostChoice { automatic, window, terminal };
+
 // What the command line asks of the host.
 struct HostOptions {
   enum class Action { play, help, version, usageError };
-  // Where to play: automatic is the terminal when there is one, else a window where there is a display.
-  enum class Host { automatic, terminal, window };
   Action action = Action::play;
-  Host host = Host::automatic;
   int frame_ms = 1000 / defaultFramesPerSecond;  // the pace
-  bool fullscreen = false;                       // the window starts full screen
-  std::string fontPath;                          // the window's font; empty for the default
-  std::string problem;                           // for a usage error: what was wrong
+  HostChoice host = HostChoice::automatic;
+  bool fullscreen = false;
+  std::string fontPath;            // the window's font; empty: the default
+  std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as the terminal holds
+  std::string problem;             // for a usage error: what was wrong
 };
 
-// The options without the program's name.
+// The options without the program's name, as GNU programs take them: long options may be abbreviated
+// where that is unique, a value follows an equals sign or comes as the next word, and "--" ends them.
 HostOptions parseHostOptions(std::span<const std::string_view> arguments);
 
-// For --help, on standard output.
+// For --help, on standard output; it starts with the line usageText() starts with.
 std::string helpText();
 // After a usage error, on standard error.
 std::string usageText();

@@ -17,11 +17,21 @@ bool hasNoColour(std::string_view term) {
          term.ends_with("-m");
 }
 
-ColourDepth colourDepthOf(std::string_view term, std::string_view colorterm, bool noColor) {
-  if (noColor || hasNoColour(term)) return ColourDepth::none;
-  if (colorterm == "truecolor" || colorterm == "24bit" || term.ends_with("-direct")) {
-    return ColourDepth::trueColour;
-  }
+bool saysTrueColour(std::string_view colorterm) {
+  return colorterm == "truecolor" || colorterm == "24bit";
+}
+
+ColourDepth colourDepthOf(const TerminfoEntry& entry, std::string_view colorterm) {
+  constexpr int directColours = 1 << 24;
+  if (entry.colours == 0) return ColourDepth::none;
+  if (saysTrueColour(colorterm) || entry.colours >= directColours) return ColourDepth::trueColour;
+  if (entry.colours >= 256) return ColourDepth::palette256;
+  return ColourDepth::ansi16;
+}
+
+ColourDepth colourDepthOf(std::string_view term, std::string_view colorterm) {
+  if (hasNoColour(term)) return ColourDepth::none;
+  if (saysTrueColour(colorterm) || term.ends_with("-direct")) return ColourDepth::trueColour;
   if (term.find("256color") != std::string_view::npos) return ColourDepth::palette256;
   return ColourDepth::ansi16;
 }
@@ -29,9 +39,11 @@ ColourDepth colourDepthOf(std::string_view term, std::string_view colorterm, boo
 }  // namespace
 
 TerminalTraits detectTraits(std::string_view term, std::string_view colorterm, bool noColor,
-                            std::string_view localeCodeset) {
+                            std::string_view localeCodeset, std::optional<TerminfoEntry> entry) {
   bool utf8 = equalsIgnoringCase(localeCodeset, "UTF-8") || equalsIgnoringCase(localeCodeset, "utf8");
-  return TerminalTraits{colourDepthOf(term, colorterm, noColor), utf8};
+  ColourDepth colours = entry ? colourDepthOf(*entry, colorterm) : colourDepthOf(term, colorterm);
+  if (noColor) colours = ColourDepth::none;
+  return TerminalTraits{colours, utf8, entry ? entry->placesCursor : term != "dumb"};
 }
 
 }  // namespace cavedart::platform::terminal

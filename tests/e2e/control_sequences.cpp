@@ -88,6 +88,8 @@ void ControlSequences::sequence(std::string_view parameters, std::string_view in
     }
   } else if (final == 'c' && intermediates.empty() && (parameters.empty() || parameters == "0")) {
     queries.push_back(TerminalQuery::deviceAttributes);
+  } else if (final == 'n' && intermediates.empty() && parameters == "6") {
+    queries.push_back(TerminalQuery::cursorPosition);
   } else if (final == 'q' && intermediates == " ") {
     lastCursorShape_ = numberOr(parameters, 0);
   } else if ((final == 'h' || final == 'l') && leader == '?') {

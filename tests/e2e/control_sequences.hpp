@@ -10,6 +10,7 @@ namespace cavedart::e2e {
 enum class TerminalQuery {
   keyboardFlags,     // CSI ? u
   deviceAttributes,  // CSI c
+  cursorPosition,    // CSI 6 n
 };
 
 // Follows the control sequences in a program's output that libvterm ignores or keeps to itself: the

@@ -107,11 +107,12 @@ TEST_P(Flight, CrashShowsGameOverAndYFliesOn) {
   ASSERT_TRUE(game.terminal.waitFor([&] { return game.view.cell(22, 28).glyph != "y"; }))
       << game.view.picture();
   ASSERT_TRUE(game.terminal.running());
-  if (game.atPrompt()) {
-    ASSERT_TRUE(game.answer("n"));
-  } else {
-    game.terminal.press(escapeKey);
+  // It may crash again in any frame, so the test does not race it with an Escape: holding up makes
+  // sure of the crash, and the answer "n" ends the game.
+  if (!game.atPrompt()) {
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
   }
+  ASSERT_TRUE(game.answer("n")) << game.view.picture();
   const auto exit = game.terminal.waitForExit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->shellStatus, 0);

@@ -1,6 +1,8 @@
 // What the terminal shows for its size, its colours and its locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/e2e/game_session.hpp"
 
 namespace cavedart::e2e {
@@ -65,23 +67,24 @@ TEST_P(ColourSettings, TheShipHasItsColoursInTheTerminalsTerms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, ColourSettings,
-    testing::Values(ColourCase{"TrueColour",
-                               {"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::rgb,
-                               false},
-                    ColourCase{"TwentyFourBit",
-                               {"TERM=xterm-256color", "COLORTERM=24bit", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::rgb,
-                               false},
-                    ColourCase{"Palette256",
-                               {"TERM=xterm-256color", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::indexed,
-                               false},
-                    ColourCase{"Ansi16", {"TERM=xterm", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
-                    ColourCase{"NoColor",
-                               {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1", "LANG=C.UTF-8"},
-                               TerminalColour::Kind::defaultColour,
-                               false}),
+    testing::Values(
+        ColourCase{"TrueColour",
+                   {"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::rgb,
+                   false},
+        ColourCase{"TwentyFourBit",
+                   {"TERM=xterm-256color", "COLORTERM=24bit", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::rgb,
+                   false},
+        ColourCase{
+            "Palette256", {"TERM=xterm-256color", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, false},
+        ColourCase{"Ansi16", {"TERM=xterm", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
+        ColourCase{
+            "UnknownToTerminfo", {"TERM=xterm-nowhere", "LANG=C.UTF-8"}, TerminalColour::Kind::indexed, true},
+        ColourCase{"NoColor",
+                   {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1", "LANG=C.UTF-8"},
+                   TerminalColour::Kind::defaultColour,
+                   false}),
     caseName<ColourCase>);
 
 TEST(PlainLocale, DrawsTheCaveInAscii) {
@@ -132,6 +135,46 @@ TEST(TooSmall, EscapeStillEnds) {
   ASSERT_TRUE(exit) << "Escape did not end it";
   EXPECT_EQ(exit->shellStatus, 0);
   expectTerminalGivenBack(game.terminal);
+}
+
+bool onlyAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+// Where the terminal draws ▓ and ≈ two columns wide, the rows keep their width with stand-ins.
+TEST(AmbiguousWidth, DrawnWideTheCaveIsDrawnInStandIns) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases, {40, 43});
+  launch.drawsAmbiguousWide = true;
+  GameSession game{launch};
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.terminal.rowText(1).find('~') != std::string::npos; }))
+      << game.terminal.rowText(1);
+  for (int row : {1, 20, 43})
+    EXPECT_TRUE(onlyAscii(game.terminal.rowText(row))) << game.terminal.rowText(row);
+  game.terminal.press(escapeKey);
+  ASSERT_TRUE(game.terminal.waitForExit());
+}
+
+TEST(CellWidth, OneColumnACellInAWideTerminal) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases, {80, 43});
+  launch.arguments = {"--cell-width", "1"};
+  GameSession game{launch};
+  // The page takes columns 21 to 60; the ship's ">>" is in its 20th and 21st
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.terminal.rowText(20).substr(39, 2) == ">>"; }))
+      << game.terminal.rowText(20);
+  game.terminal.press(escapeKey);
+  ASSERT_TRUE(game.terminal.waitForExit());
+}
+
+// Its sequences would show as litter on a terminal that cannot place the cursor.
+TEST(DumbTerminal, EndsWith2NamingTermAndWritesNothing) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.environment = {"TERM=dumb", "LANG=C.UTF-8"};
+  PtyTerminal terminal{launch};
+  const auto exit = terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 2);
+  EXPECT_NE(terminal.errorOutput().find("TERM=dumb"), std::string::npos) << terminal.errorOutput();
+  EXPECT_EQ(terminal.output(), "");
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ std::string utf8(char32_t glyph) {
   return bytes;
 }
 
-PtyTerminal::PtyTerminal(const Launch& launch) : protocol_(launch.protocol), size_(launch.size) {
+PtyTerminal::PtyTerminal(const Launch& launch)
+    : protocol_(launch.protocol), drawsAmbiguousWide_(launch.drawsAmbiguousWide), size_(launch.size) {
   winsize window{};
   window.ws_row = static_cast<unsigned short>(size_.rows);
   window.ws_col = static_cast<unsigned short>(size_.columns);
@@ -169,9 +170,18 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::takeOutput(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
   vterm_input_write(vterm_, bytes, length);
-  for (const TerminalQuery query : controls_.feed(std::string_view(bytes, length))) {
+  const int popped = controls_.poppedEntries();
+  const std::vector<TerminalQuery> queries = controls_.feed(std::string_view(bytes, length));
+  if (controls_.poppedEntries() > popped && !sendOnPop_.empty()) {
+    send(sendOnPop_);
+    sendOnPop_.clear();
+  }
+  for (const TerminalQuery query : queries) {
     if (query == TerminalQuery::deviceAttributes) {
       send("\x1b[?62;22c");
+    } else if (query == TerminalQuery::cursorPosition) {
+      send("\x1b[" + std::to_string(cursorRow()) + ";" +
+           std::to_string(cursorColumn() + (drawsAmbiguousWide_ ? 1 : 0)) + "R");
     } else if (protocol_ == KeyboardProtocol::releases) {
       send("\x1b[?" + std::to_string(controls_.keyboardFlags()) + "u");
     }
@@ -199,9 +209,24 @@ void PtyTerminal::reap() {
   exit_ = ProgramExit{WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
   termios after{};
   if (tcgetattr(slave_, &after) == 0) settingsAfter_ = after;
+  readLeftOverInput();
   close(slave_);
   slave_ = -1;
   drainAfterExit();
+}
+
+void PtyTerminal::readLeftOverInput() {
+  // Out of canonical mode, a part of a line that waits in the input can be read too
+  termios raw{};
+  if (tcgetattr(slave_, &raw) != 0) return;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &raw);
+  char buffer[4096];
+  for (ssize_t got; (got = read(slave_, buffer, sizeof buffer)) > 0;) {
+    inputLeftOver_.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 void PtyTerminal::drainAfterExit() {

@@ -37,6 +37,9 @@ struct Launch {
   KeyboardProtocol protocol = KeyboardProtocol::releases;
   std::optional<std::string> standardInputFile;   // otherwise the terminal
   std::optional<std::string> standardOutputFile;  // otherwise the terminal
+  // Answers the start-up width probe (one glyph of ambiguous width, then CSI 6 n) as a terminal that
+  // draws such glyphs two columns wide would; libvterm itself draws them one column wide.
+  bool drawsAmbiguousWide = false;
 };
 
 struct Rgb {
@@ -88,6 +91,12 @@ class PtyTerminal {
   bool holdUntil(KeyPress key, const std::function<bool()>& condition,
                  milliseconds deadline = generousDeadline);
 
+  // Sends the bytes as soon as the program pops its keyboard flags, before the terminal answers
+  // anything sent after the pop: a key released just as the program ends.
+  void sendOnKeyboardPop(std::string bytes) { sendOnPop_ = std::move(bytes); }
+  // What the program left unread on the terminal when it ended, which the shell would read.
+  const std::string& inputLeftOver() const { return inputLeftOver_; }
+
   void resize(TerminalSize size);
   void sendSignal(int signal);
   // The terminal goes away: the program's side is hung up.
@@ -123,9 +132,11 @@ class PtyTerminal {
   void pump(milliseconds timeout);
   void takeOutput(const char* bytes, std::size_t length);
   void reap();
+  void readLeftOverInput();
   void drainAfterExit();
 
   KeyboardProtocol protocol_;
+  bool drawsAmbiguousWide_;
   TerminalSize size_;
   int master_ = -1;
   int slave_ = -1;
@@ -141,6 +152,8 @@ class PtyTerminal {
   termios settingsBefore_{};
   std::optional<termios> settingsAfter_;
   std::optional<ProgramExit> exit_;
+  std::string sendOnPop_;
+  std::string inputLeftOver_;
 };
 
 std::string utf8(char32_t glyph);

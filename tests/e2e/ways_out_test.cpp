@@ -78,6 +78,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
                                          SignalCase{"TermAtPrompt", SIGTERM, Moment::prompt, 143}),
                          caseName<SignalCase>);
 
+struct LastKeyCase {
+  const char* name;
+  Moment moment;
+  const char* typed;  // before the last key
+  KeyPress lastKey;
+  friend void PrintTo(const LastKeyCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LastKeyReleasedAsItEnds : public testing::TestWithParam<LastKeyCase> {};
+
+// The release of the key that ended the game comes as the flags are popped: it must not reach the shell.
+TEST_P(LastKeyReleasedAsItEnds, LeavesNothingForTheShell) {
+  GameSession game{gameLaunch(KeyboardProtocol::releases)};
+  ASSERT_TRUE(game.flying());
+  if (GetParam().moment == Moment::prompt) {
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    game.terminal.type(GetParam().typed);
+  }
+  const int flags = game.terminal.controls().keyboardFlags();
+  const std::string release =
+      keyBytes(GetParam().lastKey, KeyAction::release, KeyboardProtocol::releases, flags);
+  ASSERT_FALSE(release.empty());
+  game.terminal.sendOnKeyboardPop(release);
+  game.terminal.press(GetParam().lastKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still running after the last key";
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_EQ(game.terminal.inputLeftOver(), "");
+  expectTerminalGivenBack(game.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LastKeyReleasedAsItEnds,
+                         testing::Values(LastKeyCase{"EscapeInFlight", Moment::flight, "", escapeKey},
+                                         LastKeyCase{"EnterAfterNAtPrompt", Moment::prompt, "n", enterKey}),
+                         caseName<LastKeyCase>);
+
 class TerminalGoesAway : public testing::TestWithParam<Moment> {};
 
 TEST_P(TerminalGoesAway, EndsWith129WithoutACrash) {

@@ -1,5 +1,6 @@
-// Arbitrary bytes at arbitrary time steps, with and without reported releases. Input: a mode byte,
-// then chunks of [length, time step in ms, bytes...]; a length with bit 7 set only lets time pass.
+// Arbitrary bytes at arbitrary time steps, with and without reported releases. Input: a mode byte
+// (bit 0 reported releases, bit 1 the width probe's answer awaited), then chunks of [length, time step in ms,
+// bytes...]; a length with bit 7 set only lets time pass.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScanByteModel model;
   cavedart::platform::terminal::KeyDecoder decoder(model);
   decoder.setReleaseReporting((data[0] & 1) != 0);
+  decoder.awaitCursorReport((data[0] & 2) != 0);
   std::span<const std::uint8_t> input(data + 1, size - 1);
   std::int64_t now_ms = 0;
   while (input.size() >= 2) {

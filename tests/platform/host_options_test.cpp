@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,16 @@ TEST(HostOptions, ParsesTheCommandLine) {
       {"a pace beyond the fastest", {"--fps", "1001"}, Action::usageError, 55},
       {"a pace with trailing letters", {"--fps", "12x"}, Action::usageError, 55},
       {"a pace that overflows", {"--fps", "99999999999999999999"}, Action::usageError, 55},
+      {"short help", {"-h"}, Action::help, 55},
+      {"short version", {"-V"}, Action::version, 55},
+      {"an abbreviation", {"--fp", "30"}, Action::play, 33},
+      {"an abbreviation with an equals sign", {"--ver"}, Action::version, 55},
+      {"an abbreviation of two options", {"--f", "30"}, Action::usageError, 55},
+      {"a value for an option that takes none", {"--help=yes"}, Action::usageError, 55},
+      {"an unknown option in a cluster", {"-Vx"}, Action::version, 55},
+      {"an unknown short option first", {"-xV"}, Action::usageError, 55},
+      {"after the end of the options, an option is a word", {"--", "--fps", "30"}, Action::usageError, 55},
+      {"the end of the options and nothing after it", {"--fps", "30", "--"}, Action::play, 33},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,47 +55,79 @@ TEST(HostOptions, ParsesTheCommandLine) {
   }
 }
 
-TEST(HostOptions, ChooseTheHostAndTheWindowsLook) {
-  using Host = HostOptions::Host;
+TEST(HostOptions, TheHostAndHowItDraws) {
   struct Case {
     const char* name;
     std::vector<std::string_view> arguments;
-    Action action;
-    Host host;
+    HostChoice host;
     bool fullscreen;
     std::string_view fontPath;
+    std::optional<int> cellColumns;
   };
   const Case cases[] = {
-      {"nothing leaves the host to the rules", {}, Action::play, Host::automatic, false, ""},
-      {"the window", {"--window"}, Action::play, Host::window, false, ""},
-      {"the terminal", {"--terminal", "--fps", "9"}, Action::play, Host::terminal, false, ""},
-      {"the last host asked for", {"--window", "--terminal"}, Action::play, Host::terminal, false, ""},
-      {"full screen", {"--window", "--fullscreen"}, Action::play, Host::window, true, ""},
-      {"a font as two words", {"--font", "my.psf"}, Action::play, Host::automatic, false, "my.psf"},
-      {"a font with an equals sign",
-       {"--font=/f/a b.psf.gz"},
-       Action::play,
-       Host::automatic,
+      {"nothing chooses for itself", {}, HostChoice::automatic, false, "", std::nullopt},
+      {"a window, full screen, with a font",
+       {"--window", "--fullscreen", "--font", "/tmp/f.psf"},
+       HostChoice::window,
+       true,
+       "/tmp/f.psf",
+       std::nullopt},
+      {"the last choice of host wins",
+       {"--window", "--terminal"},
+       HostChoice::terminal,
        false,
-       "/f/a b.psf.gz"},
-      {"a font without its file", {"--font"}, Action::usageError, Host::automatic, false, ""},
+       "",
+       std::nullopt},
+      {"one column a cell", {"--cell-width", "1"}, HostChoice::automatic, false, "", 1},
+      {"two columns a cell, abbreviated", {"--cell=2"}, HostChoice::automatic, false, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostOptions options = parseHostOptions(c.arguments);
-    EXPECT_EQ(options.action, c.action);
-    if (c.action == Action::usageError) continue;
+    EXPECT_EQ(options.action, Action::play) << options.problem;
     EXPECT_EQ(options.host, c.host);
     EXPECT_EQ(options.fullscreen, c.fullscreen);
     EXPECT_EQ(options.fontPath, c.fontPath);
+    EXPECT_EQ(options.cellColumns, c.cellColumns);
   }
 }
 
 TEST(HostOptions, TheProblemNamesTheBadArgument) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    std::string_view problem;
+  };
+  const Case cases[] = {
+      {"an abbreviation of two options",
+       {"--f"},
+       "option '--f' is ambiguous; it could be '--fps' '--fullscreen' '--font'"},
+      {"a value where none is taken", {"--window=yes"}, "option '--window' takes no value"},
+      {"a missing value", {"--cell-width"}, "--cell-width needs a value"},
+      {"a width of three", {"--cell-width", "3"}, "--cell-width takes 1 or 2, not '3'"},
+      {"an empty font name", {"--font="}, "--font needs the name of a font file"},
+      {"an unknown short option", {"-q"}, "unknown option '-q'"},
+      {"a word", {"play"}, "unexpected argument 'play'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parseHostOptions(c.arguments).problem, c.problem);
+  }
+
   std::vector<std::string_view> arguments = {"--fps", "fast"};
   EXPECT_NE(parseHostOptions(arguments).problem.find("'fast'"), std::string::npos);
   arguments = {"--colour"};
   EXPECT_NE(parseHostOptions(arguments).problem.find("'--colour'"), std::string::npos);
+}
+
+TEST(HostOptions, TheHelpFitsAndStartsWithTheUsageLine) {
+  std::string help = helpText();
+  std::string usage = usageText();
+  EXPECT_EQ(help.substr(0, help.find('\n')), usage.substr(0, usage.find('\n')));
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST(TerminalHost, TakesTheTerminalAndGivesAllOfItBack) {
     EXPECT_EQ(during.find(presentationEnter), 0u);
     EXPECT_NE(during.find("\x1b[?u\x1b[c"), std::string::npos);
     EXPECT_EQ(count(during, "\x1b[>27u"), c.releases ? 1u : 0u);
-    std::string expectedAfter = (c.releases ? "\x1b[<u" : "") + std::string(presentationLeave);
+    // behind the pop, a query whose answer marks the end of what the terminal sent with the flags on
+    std::string expectedAfter = (c.releases ? "\x1b[<u\x1b[c" : "") + std::string(presentationLeave);
     EXPECT_EQ(after, expectedAfter);
   }
 }

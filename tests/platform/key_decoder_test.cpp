@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/platform/key_sink_recorder.hpp"
@@ -196,6 +197,49 @@ TEST(KeyDecoderQuery, RepliesAreRecognisedAndNeverTyped) {
       EXPECT_EQ(decoder.keyboardProtocolFlags(), c.flags) << c.name;
       EXPECT_EQ(decoder.deviceAttributesSeen(), c.attributes) << c.name;
       EXPECT_EQ(recorder.strokes, c.strokes) << c.name;
+    }
+  }
+}
+
+// Shift-F3 of some terminals (CSI 1 ; 2 R) is also the answer to the width probe: only the first one
+// after the probe is the answer.
+TEST(KeyDecoderQuery, ACursorReportIsTheProbesAnswerOnlyWhileAwaited) {
+  constexpr std::uint8_t f3Make = 0x3D;
+  struct ReportCase {
+    const char* name;
+    std::string bytes;
+    bool awaited;
+    std::optional<CursorPosition> report;
+    bool f3;
+    std::vector<KeyStroke> strokes;
+  } cases[] = {
+      {"drawn narrow", "\x1b[1;2R\x1b[?62c", true, CursorPosition{1, 2}, false, {}},
+      {"drawn wide", "\x1b[1;3R", true, CursorPosition{1, 3}, false, {}},
+      {"anywhere on the screen", "\x1b[12;40R", true, CursorPosition{12, 40}, false, {}},
+      {"between keys",
+       "x\x1b[1;2Ry",
+       true,
+       CursorPosition{1, 2},
+       false,
+       {stroke('x', 0x2D), stroke('y', 0x15)}},
+      {"not awaited, it is Shift-F3", "\x1b[1;2R", false, std::nullopt, true, {stroke(0, 0x56)}},
+      {"the second is Shift-F3", "\x1b[1;3R\x1b[1;2R", true, CursorPosition{1, 3}, true, {stroke(0, 0x56)}},
+  };
+  for (const ReportCase& c : cases) {
+    for (bool byteByByte : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byteByByte ? ", byte by byte" : ""));
+      KeySinkRecorder recorder;
+      KeyDecoder decoder(recorder);
+      decoder.awaitCursorReport(c.awaited);
+      std::vector<std::uint8_t> data = bytesOf(c.bytes);
+      for (std::size_t index = 0; index < data.size(); index += byteByByte ? 1 : data.size()) {
+        decoder.feed(std::span(data).subspan(index, byteByByte ? 1 : data.size()), 0);
+      }
+      EXPECT_EQ(decoder.cursorReport(), c.report);
+      bool f3 =
+          std::find(recorder.scanBytes.begin(), recorder.scanBytes.end(), f3Make) != recorder.scanBytes.end();
+      EXPECT_EQ(f3, c.f3);
+      EXPECT_EQ(recorder.strokes, c.strokes);
     }
   }
 }

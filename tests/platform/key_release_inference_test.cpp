@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "tests/platform/key_sink_recorder.hpp"
 
@@ -28,24 +30,35 @@ struct Steering {
   int frames = 0;  // samples that saw the up arrow's make code
   int runs = 0;    // separate stretches of steering
   std::uint8_t lastByte = 0;
+  int framesAfterRelease = 0;  // samples that saw the make at or after release_ms
 };
 
-// Samples every frame from 0 to 3 s, feeding each arrival at its own time.
-Steering steer(const std::vector<Arrival>& arrivals, bool releaseReporting) {
+// Samples every frame from sample_phase_ms to 3 s, feeding each arrival at its own time. Inferred
+// releases go through the input queue as in the host, which keeps a tap's make for the next sample;
+// reported ones straight to the sample (the queue's rule for a repeat and its release in one frame
+// is tested with the queue).
+Steering steer(const std::vector<Arrival>& arrivals, bool releaseReporting, std::int64_t sample_phase_ms = 0,
+               std::int64_t release_ms = 1 << 30) {
+  InputQueue queue;
   LastScanByte keyboard;
-  KeyDecoder decoder(keyboard);
+  KeyDecoder decoder(releaseReporting ? static_cast<KeyboardSink&>(keyboard) : queue);
   decoder.setReleaseReporting(releaseReporting);
   Steering steering;
   bool steered = false;
   auto next = arrivals.begin();
-  for (std::int64_t sample_ms = 0; sample_ms <= 3000; sample_ms += frame_ms) {
+  for (std::int64_t sample_ms = sample_phase_ms; sample_ms <= 3000; sample_ms += frame_ms) {
     for (; next != arrivals.end() && next->at_ms <= sample_ms; ++next) {
       decoder.feed(bytesOf(next->bytes), next->at_ms);
+      if (std::optional<std::int64_t> due_ms = decoder.deadline_ms(); due_ms && *due_ms <= next->at_ms) {
+        decoder.advanceTo(next->at_ms);  // as the host does after every read
+      }
     }
     decoder.advanceTo(sample_ms);
+    queue.deliverAtSample(keyboard);
     bool steering_now = keyboard.last == upMake;
     if (steering_now) ++steering.frames;
     if (steering_now && !steered) ++steering.runs;
+    if (steering_now && sample_ms >= release_ms) ++steering.framesAfterRelease;
     steered = steering_now;
   }
   steering.lastByte = keyboard.last;
@@ -63,6 +76,16 @@ std::vector<Arrival> hold(std::int64_t press_ms, std::int64_t delay_ms, std::int
   std::vector<Arrival> arrivals = tap(press_ms);
   for (std::int64_t at_ms = press_ms + delay_ms; at_ms < release_ms; at_ms += interval_ms) {
     arrivals.push_back({at_ms, "\x1b[A"});
+  }
+  return arrivals;
+}
+
+// As hold(), each repeat late by the next of lateness_ms in turn.
+std::vector<Arrival> unevenHold(std::int64_t press_ms, std::int64_t delay_ms, std::int64_t interval_ms,
+                                std::int64_t release_ms, const std::vector<std::int64_t>& lateness_ms) {
+  std::vector<Arrival> arrivals = hold(press_ms, delay_ms, interval_ms, release_ms);
+  for (std::size_t index = 1; index < arrivals.size(); ++index) {
+    arrivals[index].at_ms += lateness_ms[index % lateness_ms.size()];
   }
   return arrivals;
 }
@@ -95,6 +118,48 @@ TEST(ReleaseInference, PressTimingsAndTheSteeringTheyGive) {
     EXPECT_LE(steering.frames, c.maxFrames) << c.name;
     EXPECT_LE(steering.runs, c.maxRuns) << c.name;
     EXPECT_EQ(steering.lastByte, 0xC8) << c.name << ": released at the end";
+  }
+}
+
+// xterm sent a tap that moved the ship two cells in 2 of 24
+TEST(ReleaseInference, ATapMovesOneCellWhereverItFallsInTheFrame) {
+  for (std::int64_t phase_ms = 0; phase_ms < frame_ms; ++phase_ms) {
+    Steering steering = steer(tap(1100 + phase_ms), false);
+    EXPECT_EQ(steering.frames, 1) << "a tap " << phase_ms << " ms after a sample";
+    EXPECT_EQ(steering.lastByte, 0xC8);
+  }
+}
+
+// Let go anywhere between two repeats and whatever the phase of the samples, the ship stops within a
+// frame (in xterm it stopped two frames late), or two where the repeats are almost a frame apart, and
+// never stops while the key is held.
+TEST(ReleaseInference, LetGoTheShipStopsWithinAFrame) {
+  struct Case {
+    const char* name;
+    std::int64_t delay_ms;
+    std::int64_t interval_ms;
+    std::vector<std::int64_t> lateness_ms;
+    int maxFramesLate;
+  } cases[] = {
+      {"xterm as measured: 660 ms, then 25 a second", 660, 40, {0, 1, 0}, 1},
+      {"a quick keyboard: 250 ms, then 30 a second", 250, 33, {0}, 1},
+      {"40 a second", 400, 25, {0}, 1},
+      {"20 a second", 500, 50, {0}, 2},
+      {"repeats up to 10 ms late", 600, 40, {0, 10, 3, 0, 10, 6}, 2},
+  };
+  for (const Case& c : cases) {
+    for (std::int64_t release_ms = 1500; release_ms < 1500 + c.interval_ms; ++release_ms) {
+      for (std::int64_t sample_phase_ms : {0, 20, 40}) {
+        SCOPED_TRACE(std::string(c.name) + ": let go at " + std::to_string(release_ms) +
+                     " ms, samples from " + std::to_string(sample_phase_ms) + " ms");
+        Steering steering = steer(unevenHold(100, c.delay_ms, c.interval_ms, release_ms, c.lateness_ms),
+                                  false, sample_phase_ms, release_ms);
+        EXPECT_LE(steering.framesAfterRelease, c.maxFramesLate);
+        EXPECT_LE(steering.runs, 2);  // the press, then the repeats without a gap
+        EXPECT_EQ(steering.lastByte, 0xC8);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
   }
 }
 

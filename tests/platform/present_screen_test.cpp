@@ -230,5 +230,38 @@ TEST(PresentPlace, PageIsCentredOneOrTwoColumnsACell) {
   }
 }
 
+TEST(PresentPlace, ThePlayerChoosesTheCellWidth) {
+  struct Case {
+    const char* name;
+    TerminalSize size;
+    int cellColumns;
+    PagePlace place;
+  };
+  TestPage page;
+  page.put(1, 1, "AB", 0x1E);
+  page.put(43, 39, "YZ", 0x8C);
+  for (Case test : {Case{"one column in a wide terminal", {80, 43}, 1, {0, 20, 1}},
+                    Case{"two columns in a wide terminal", {80, 43}, 2, {0, 0, 2}}}) {
+    SCOPED_TRACE(test.name);
+    Emulator emulator(test.size);
+    Presenter presenter(TerminalTraits{ColourDepth::trueColour, true}, test.cellColumns);
+    std::string out;
+    presenter.present(page.frame(), test.size, out);
+    emulator.feed(out);
+    expectShowsPage(emulator, test.size, page, test.place);
+  }
+  // Two columns a cell do not fit in fewer than 80: the notice says what is needed
+  EXPECT_FALSE(Presenter::fits(40, 43, {79, 43}, 2));
+  Emulator emulator({79, 43});
+  Presenter presenter(TerminalTraits{ColourDepth::trueColour, true}, 2);
+  std::string out;
+  presenter.present(TestPage().frame(), {79, 43}, out);
+  emulator.feed(out);
+  bool noticeNamesTheNeed = false;
+  for (int row = 0; row < 43; ++row)
+    noticeNamesTheNeed |= emulator.rowText(row).find("80 x 43") != std::string::npos;
+  EXPECT_TRUE(noticeNamesTheNeed);
+}
+
 }  // namespace
 }  // namespace cavedart::platform::terminal

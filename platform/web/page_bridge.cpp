@@ -1,0 +1,90 @@
+#include "platform/web/page_bridge.hpp"
+
+#include <emscripten.h>
+
+// The other side of each call is the page's script, page/page.js, in the object `cavedartPage`.
+namespace {
+
+// clang-format off
+EM_ASYNC_JS(void, pageWait, (double timeout_ms), {
+  await cavedartPage.wait(timeout_ms);
+});
+EM_JS(void, pageAttach, (void* host), { cavedartPage.attach(host); });
+EM_JS(void, pagePutDots, (const void* dots, int width, int height, int x, int y, int w, int h), {
+  cavedartPage.putDots(HEAPU8.buffer, dots, width, height, x, y, w, h);
+});
+EM_JS(int, pageWidth, (), { return cavedartPage.size().width; });
+EM_JS(int, pageHeight, (), { return cavedartPage.size().height; });
+EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { cavedartPage.placeCanvas(x, y, w, h); });
+EM_JS(void, pageBeep, (), { cavedartPage.beep(); });
+EM_JS(int, pageParameter, (const char* name, char* value, int size), {
+  const text = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (text === null) return -1;
+  stringToUTF8(text, value, size);
+  return lengthBytesUTF8(text);
+});
+EM_JS(int, pageFontSize, (), { return cavedartPage.font.length; });
+EM_JS(void, pageCopyFont, (std::uint8_t* bytes), { HEAPU8.set(cavedartPage.font, bytes); });
+EM_JS(void, pageEnded, (int status), { cavedartPage.ended(status); });
+EM_JS(void, pageFailed, (const char* message), { cavedartPage.failed(UTF8ToString(message)); });
+// clang-format on
+
+}  // namespace
+
+namespace cavedart::platform::web {
+
+double pageNow_ms() {
+  return emscripten_get_now();
+}
+
+void waitForPage(double timeout_ms) {
+  pageWait(timeout_ms);
+}
+
+void attachHost(WebHost* host) {
+  pageAttach(host);
+}
+
+void detachHost() {
+  pageAttach(nullptr);
+}
+
+void putDots(const std::vector<dots::Rgba>& dots, const dots::DotRect& rect) {
+  pagePutDots(dots.data(), dots::PageDots::width, dots::PageDots::height, rect.x, rect.y, rect.width,
+              rect.height);
+}
+
+PageSize pageSize() {
+  return PageSize{pageWidth(), pageHeight()};
+}
+
+void placeCanvas(const dots::DotRect& place) {
+  pagePlaceCanvas(place.x, place.y, place.width, place.height);
+}
+
+void soundBeep() {
+  pageBeep();
+}
+
+std::optional<std::string> framesPerSecondParameter() {
+  char value[32];
+  int length = pageParameter("fps", value, sizeof value);
+  if (length < 0) return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<std::uint8_t> fontFileBytes() {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pageFontSize()));
+  pageCopyFont(bytes.data());
+  return bytes;
+}
+
+void reportEnd(int exitStatus) {
+  pageEnded(exitStatus);
+}
+
+void reportFailure(const char* message) {
+  pageFailed(message);
+}
+
+}  // namespace cavedart::platform::web

@@ -1,0 +1,91 @@
+#include "platform/web/web_host.hpp"
+
+#include "platform/dots/picture_fit.hpp"
+#include "platform/physical_keys/usb_hid_keys.hpp"
+
+namespace cavedart::platform::web {
+
+WebHost::WebHost(const dots::Font& font, int frame_ms)
+    : frame_ms_(frame_ms), start_ms_(pageNow_ms()), dots_(font) {
+  attachHost(this);
+}
+
+WebHost::~WebHost() {
+  detachHost();
+  // What the program wrote last, the report or the return prompt, stays on the page.
+  present();
+}
+
+void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
+  // A key a PC keyboard does not have (a media key, say) sends nothing.
+  std::optional<std::uint16_t> usage = usageOfKeyCode(code);
+  if (!usage) return;
+  keys_.handle(PhysicalKeyEvent{*usage, action, text});
+  keysArrived_ = true;
+}
+
+void WebHost::show(const DisplayFrame& frame) {
+  cells_.assign(frame.cells.begin(), frame.cells.end());
+  frame_ = frame;
+  frame_.cells = cells_;
+  shownOnce_ = true;
+  changed_ = true;
+}
+
+void WebHost::pollAtSample(KeyboardSink& sink) {
+  double due_ms = lastSample_ms_ + frame_ms_;
+  present();
+  for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
+    waitForPage(due_ms - now_ms);
+  }
+  lastSample_ms_ = pageNow_ms();
+  queue_.deliverAtSample(sink);
+}
+
+void WebHost::waitForInput() {
+  keysArrived_ = false;
+  while (!keysArrived_) {
+    present();
+    waitForPage(untilBlinkChange_ms());
+  }
+}
+
+void WebHost::writeOutputByte(std::uint8_t byte) {
+  console_.write(byte, frame_.cursor.row, frame_.cursor.column);
+  if (byte == '\a') beepPending_ = true;
+  changed_ = true;
+}
+
+void WebHost::present() {
+  if (PageSize size = pageSize(); size != placedFor_) {
+    placeCanvas(dots::fitPicture(size.width, size.height));
+    placedFor_ = size;
+  }
+  if (beepPending_) soundBeep();
+  beepPending_ = false;
+  if (!shownOnce_) return;
+  if (changed_) {
+    drawn_ = frame_;
+    if (!console_.empty()) {
+      overlaid_ = console_.overlay(cells_, frame_.columns, frame_.rows);
+      drawn_.cells = overlaid_;
+    }
+    changed_ = false;
+  }
+  dots::DotRect rect = dots_.draw(drawn_, dots::blinkPhaseAt(sinceStart()));
+  if (!rect.empty()) putDots(dots_.dots(), rect);
+}
+
+std::chrono::nanoseconds WebHost::sinceStart() const {
+  std::chrono::duration<double, std::milli> since_ms(pageNow_ms() - start_ms_);
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_ms);
+}
+
+double WebHost::untilBlinkChange_ms() const {
+  if (!dots_.blinks()) return -1;
+  std::chrono::nanoseconds since = sinceStart();
+  std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
+  return wait.count();
+}
+
+}  // namespace cavedart::platform::web

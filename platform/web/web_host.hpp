@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_text.hpp"
+#include "platform/dots/font.hpp"
+#include "platform/dots/page_dots.hpp"
+#include "platform/pc_keyboard/input_queue.hpp"
+#include "platform/physical_keys/physical_keyboard.hpp"
+#include "platform/platform.hpp"
+#include "platform/web/page_bridge.hpp"
+
+namespace cavedart::platform::web {
+
+// The game's host in a web page: a VGA-class colour display drawn as dots on the page's canvas, the
+// page's physical key presses and releases turned into what a PC keyboard sends, and the standard
+// streams as the console, whose text is drawn over the page. Its waits hand control back to the
+// browser, so the page stays live while the program waits for a frame's time or a key.
+class WebHost final : public Display, public KeyboardDevice, public StandardStreams {
+ public:
+  WebHost(const dots::Font& font, int frame_ms);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
+
+  // From the page's key handlers: the key's KeyboardEvent.code and the character its layout typed.
+  void keyEvent(std::string_view code, KeyAction action, char32_t text);
+  void focusLost() { keys_.releaseAll(); }
+  void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
+
+  DisplayClass displayClass() const override { return DisplayClass::vga; }
+  // 80 x 25 colour text, page 0, the cursor at the top left.
+  DisplayStartState startState() const override { return DisplayStartState{}; }
+  void show(const DisplayFrame& frame) override;
+  void beep() override { beepPending_ = true; }
+
+  // As if the Enter that opened the page had just been released, so the game starts at once.
+  std::uint8_t startScanByte() const override { return 0x9C; }
+  void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
+  void pollAtSample(KeyboardSink& sink) override;
+  void waitForInput() override;
+
+  bool inputIsConsole() const override { return true; }
+  bool outputIsConsole() const override { return true; }
+  // A page has no standard input of its own; the console's keys come from the keyboard.
+  std::optional<std::uint8_t> readInputByte() override { return std::nullopt; }
+  void writeOutputByte(std::uint8_t byte) override;
+
+ private:
+  // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
+  void present();
+  std::chrono::nanoseconds sinceStart() const;
+  // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
+  double untilBlinkChange_ms() const;
+
+  int frame_ms_;
+  double start_ms_;
+  double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
+  InputQueue queue_;
+  PhysicalKeyboard keys_{queue_};
+  bool keysArrived_ = false;
+
+  dots::PageDots dots_;
+  std::vector<Cell> cells_;
+  DisplayFrame frame_;
+  DisplayFrame drawn_;  // frame_, with the console's text laid over it when there is any
+  bool shownOnce_ = false;
+  bool changed_ = false;
+  bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
+  ConsoleText console_;
+  std::vector<Cell> overlaid_;
+  PageSize placedFor_;
+};
+
+}  // namespace cavedart::platform::web

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package and checks it as a distribution would: its contents, lintian, the
+# unpacked binary, and the desktop entry and the metainfo it installs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/package.sh
+shopt -s nullglob
+packages=(build/package/cavedart_*.deb)
+if ((${#packages[@]} != 1)); then
+  echo "expected one package in build/package, found ${#packages[@]}" >&2
+  exit 1
+fi
+package="${packages[0]}"
+
+echo "== $package"
+dpkg-deb --info "$package"
+dpkg-deb --contents "$package"
+
+echo "== lintian"
+lintian --fail-on error --display-info "$package"
+
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb --extract "$package" "$unpacked"
+
+echo "== the unpacked binary's --version"
+version="$(dpkg-deb --field "$package" Version)"
+"$unpacked/usr/games/cavedart" --version | tee "$unpacked/version.txt"
+if [ "$(head -n 1 "$unpacked/version.txt")" != "cavedart $version" ]; then
+  echo "--version does not name the package's version $version" >&2
+  exit 1
+fi
+
+echo "== desktop entry and metainfo"
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml

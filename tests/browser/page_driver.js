@@ -1,0 +1,248 @@
+'use strict';
+// Plays the web page in headless Chromium through the DevTools protocol: it serves the page's files,
+// starts the browser with an empty profile, presses and releases keys as a keyboard would
+// (Input.dispatchKeyEvent) and reads the canvas back.
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const WebSocket = require('ws');
+
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The page's folder on a free port of this machine only.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+    fs.readFile(path.join(folder, name), (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      const type = contentTypes[path.extname(name)] || 'application/octet-stream';
+      response.writeHead(200, { 'Content-Type': type }).end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function until(what, test, timeout_ms) {
+  const deadline = Date.now() + timeout_ms;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// The DevTools HTTP endpoints answer JSON, or a line of text for the commands.
+async function askDevTools(port, route, method = 'GET') {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: route, method }, (response) => {
+      let body = '';
+      response.on('data', (chunk) => (body += chunk));
+      response.on('end', () => resolve(body));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+// One DevTools connection to a page: send() returns the command's result; events go to listeners.
+class DevTools {
+  constructor(socket) {
+    this.socket = socket;
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = new Map();
+    socket.on('message', (data) => {
+      const message = JSON.parse(data);
+      if (message.method) {
+        for (const listener of this.listeners.get(message.method) || []) listener(message.params);
+        return;
+      }
+      const waiting = this.pending.get(message.id);
+      if (!waiting) return;
+      this.pending.delete(message.id);
+      if (message.error) waiting.reject(new Error(`${waiting.method}: ${message.error.message}`));
+      else waiting.resolve(message.result);
+    });
+  }
+
+  static async open(url) {
+    const socket = new WebSocket(url, { perMessageDeflate: false, maxPayload: 64 << 20 });
+    await new Promise((resolve, reject) => {
+      socket.once('open', resolve);
+      socket.once('error', reject);
+    });
+    return new DevTools(socket);
+  }
+
+  on(method, listener) {
+    this.listeners.set(method, [...(this.listeners.get(method) || []), listener]);
+  }
+
+  send(method, params = {}) {
+    const id = this.next++;
+    this.socket.send(JSON.stringify({ id, method, params }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
+      expression, returnByValue: true, awaitPromise: true,
+    });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  }
+
+  close() {
+    this.socket.close();
+  }
+}
+
+// What Input.dispatchKeyEvent needs of a key: its code, its key value, its Windows key code, and the
+// text it types.
+const keys = {
+  ArrowUp: { code: 'ArrowUp', key: 'ArrowUp', windowsVirtualKeyCode: 38 },
+  ArrowDown: { code: 'ArrowDown', key: 'ArrowDown', windowsVirtualKeyCode: 40 },
+  Enter: { code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
+  n: { code: 'KeyN', key: 'n', windowsVirtualKeyCode: 78, text: 'n' },
+  c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
+  g: { code: 'KeyG', key: 'g', windowsVirtualKeyCode: 71, text: 'g' },
+  Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
+};
+
+const readCanvas = `(() => {
+  const canvas = document.getElementById('dots');
+  const dots = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let text = '';
+  for (let i = 0; i < dots.length; i += 0x8000) text += String.fromCharCode.apply(null, dots.subarray(i, i + 0x8000));
+  return btoa(text);
+})()`;
+
+class Browser {
+  constructor(pageDir, reader) {
+    this.pageDir = pageDir;
+    this.reader = reader;
+    this.pictureCount = 0;
+    this.errors = [];
+  }
+
+  // Opens the page with this query and waits for its first frame, unless told that none comes.
+  async start(query, { firstFrame = true } = {}) {
+    this.server = await serve(this.pageDir);
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
+    this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
+    const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                   '--disable-component-update', '--disable-sync', '--window-size=1024,800',
+                   `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
+    if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
+    // In a process group of its own, so that its helpers go with it
+    this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore', detached: true });
+    // Nor does it outlive a driver that ends without stop()
+    const group = this.chromium.pid;
+    this.killOnExit = () => process.kill(-group, 'SIGKILL');
+    process.once('exit', this.killOnExit);
+    const portFile = path.join(this.profile, 'DevToolsActivePort');
+    await until('Chromium to listen', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
+                30000);
+    this.port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
+    const targets = JSON.parse(await askDevTools(this.port, '/json/list'));
+    this.target = targets.find((target) => target.type === 'page');
+    this.tools = await DevTools.open(this.target.webSocketDebuggerUrl);
+    await this.tools.send('Page.enable');
+    // What the page's script threw or reported as an error, for the test to find none
+    this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
+      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text));
+    this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
+      if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
+    });
+    await this.tools.send('Runtime.enable');
+    const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
+    await this.tools.send('Page.navigate', { url: address });
+    if (!firstFrame) return;
+    await until('the first frame', () => this.tools.evaluate(
+      "performance.getEntriesByName('first-frame').length > 0"), 30000);
+  }
+
+  // Ends what start began, however far it came; the Browser can start again after.
+  async stop() {
+    if (this.tools) this.tools.close();
+    if (this.killOnExit) process.removeListener('exit', this.killOnExit);
+    if (this.chromium && this.chromium.exitCode === null) {
+      const exited = new Promise((resolve) => this.chromium.once('exit', resolve));
+      process.kill(-this.chromium.pid, 'SIGTERM');
+      await exited;
+    }
+    if (this.server) this.server.close();
+    // The browser's helpers may still be writing to the profile as they go
+    if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    if (this.pictures) fs.rmSync(this.pictures, { recursive: true, force: true });
+    Object.assign(this, { tools: null, chromium: null, killOnExit: null, server: null, profile: null, pictures: null });
+  }
+
+  async key(type, name) {
+    const { text, ...key } = keys[name];
+    const params = { type, ...key };
+    if (type === 'keyDown' && text) Object.assign(params, { text, unmodifiedText: text });
+    await this.tools.send('Input.dispatchKeyEvent', params);
+  }
+
+  async type(...names) {
+    for (const name of names) {
+      await this.key('keyDown', name);
+      await this.key('keyUp', name);
+    }
+  }
+
+  // The canvas now, kept in a file for read(); it takes a DevTools round trip, and reading it takes longer.
+  async snap() {
+    // A page that has failed shows nothing more worth waiting for
+    if (this.errors.length > 0) throw new Error(`the page reported: ${this.errors.join('; ')}`);
+    const file = path.join(this.pictures, `picture-${this.pictureCount++}.rgba`);
+    fs.writeFileSync(file, Buffer.from(await this.tools.evaluate(readCanvas), 'base64'));
+    return file;
+  }
+
+  // A picture as the page reader sees it: the native frames its cave matches, the ship, the text.
+  read(picture) {
+    const output = childProcess.execFileSync(this.reader, [path.join(this.pageDir, 'font.psf'), picture]);
+    return JSON.parse(output);
+  }
+
+  async look() {
+    return this.read(await this.snap());
+  }
+
+  // Another tab in front hides the page, as a headless browser loses a page: it has no window focus.
+  async openOtherTab() {
+    const other = JSON.parse(await askDevTools(this.port, '/json/new?about:blank', 'PUT'));
+    await askDevTools(this.port, `/json/activate/${other.id}`);
+    await until('the page to be hidden', async () => (await this.visibility()) === 'hidden', 5000);
+    return other;
+  }
+
+  async closeOtherTab(other) {
+    await askDevTools(this.port, `/json/close/${other.id}`);
+    await this.tools.send('Page.bringToFront');
+    await until('the page to be shown', async () => (await this.visibility()) === 'visible', 5000);
+  }
+
+  visibility() {
+    return this.tools.evaluate('document.visibilityState');
+  }
+
+  status() {
+    return this.tools.evaluate("document.getElementById('status').textContent");
+  }
+}
+
+module.exports = { Browser, sleep, until };

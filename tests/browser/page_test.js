@@ -1,0 +1,219 @@
+'use strict';
+// The browser tests of the web page, one scenario a run: node page_test.js SCENARIO.
+// CAVEDART_PAGE_DIR names the built page's folder, CAVEDART_PAGE_READER the native reader of pictures.
+
+const assert = require('assert/strict');
+const { Browser, sleep, until } = require('./page_driver');
+
+// Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
+async function crash(browser) {
+  await browser.start('?fps=50');
+  await browser.key('keyDown', 'ArrowUp');
+  const crashed = await until('the crash', async () => {
+    const picture = await browser.look();
+    return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
+  }, 20000);
+  await browser.key('keyUp', 'ArrowUp');
+  await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
+              5000);
+  return crashed;
+}
+
+// What the page says once the game has ended.
+function endOf(browser) {
+  return until('the end', async () => {
+    const text = await browser.status();
+    return text.includes('ended') && text;
+  }, 5000);
+}
+
+const scenarios = {
+  // Untouched, the page shows the native game's first frames dot for dot, the ship where it starts.
+  async firstFrames(browser) {
+    await browser.start('?fps=4');
+    const pictures = [];
+    for (let i = 0; i < 6; ++i) {
+      pictures.push(await browser.snap());
+      await sleep(130);
+    }
+    const seen = pictures.map((file, i) => {
+      const picture = browser.read(file);
+      assert.notEqual(picture.exactFrame, null,
+                      `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`);
+      return picture.exactFrame;
+    });
+    assert.ok(seen[0] >= 1, `the first picture is frame ${seen[0]}`);
+    assert.ok(seen.every((frame, i) => i === 0 || frame >= seen[i - 1]), `frames out of order: ${seen}`);
+    assert.ok(seen[seen.length - 1] > seen[0], `the page did not go on from frame ${seen[0]}`);
+  },
+
+  // Held for N frame times the ship climbs a row a frame; tapped, it moves one row.
+  async steering(browser) {
+    const frame_ms = 200;
+    await browser.start(`?fps=${1000 / frame_ms}`);
+    // The pictures are taken right beside the key's press and release and read after
+    const heldFrames = 5;
+    const pictureBefore = await browser.snap();
+    await browser.key('keyDown', 'ArrowUp');
+    await sleep(heldFrames * frame_ms);
+    await browser.key('keyUp', 'ArrowUp');
+    const after = browser.read(await browser.snap());
+    const before = browser.read(pictureBefore);
+    assert.equal(before.frames.length, 1, `the cave is not one of the first frames: ${before.frames}`);
+    assert.equal(after.frames.length, 1, `the cave is not one of the first frames: ${after.frames}`);
+    const drawn = after.frames[0] - before.frames[0];
+    const climbed = before.ship[0] - after.ship[0];
+    // The frames the page drew while the key was down, counted by the cave, not by the clock
+    assert.ok(Math.abs(climbed - drawn) <= 1,
+              `held for ${heldFrames} frame times (${drawn} frames drawn), the ship climbed ${climbed} rows`);
+    assert.ok(climbed >= 1, 'the ship did not climb');
+
+    await sleep(2 * frame_ms);
+    const beforeTap = await browser.look();
+    await browser.type('ArrowDown');
+    await sleep(3 * frame_ms);
+    const afterTap = await browser.look();
+    assert.equal(afterTap.ship[0] - beforeTap.ship[0], 1, 'a tap moves the ship one row');
+    assert.equal(afterTap.ship[1], beforeTap.ship[1]);
+  },
+
+  // Flown into the ceiling the ship crashes; "n" and Enter at the prompt end the game, and the page says so.
+  async crashAndEnd(browser) {
+    const crashed = await crash(browser);
+    assert.equal(crashed.ship[0], 2, 'the ship climbed to the top row it can reach');
+    // While the page waits for the answer only the cursor's cell is drawn again, as it blinks: 70 / 8
+    // times a second at most, and more than once in a second however slow the machine
+    await browser.tools.evaluate(`(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.drawn = [];
+      CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x, y, w, h) {
+        drawn.push({ x, y, w, h });
+        return put.apply(this, arguments);
+      };
+    })()`);
+    await sleep(1000);
+    const drawn = await browser.tools.evaluate('window.drawn');
+    assert.ok(drawn.length >= 2 && drawn.length <= 10, `${drawn.length} draws in a second at the prompt`);
+    for (const rect of drawn) assert.ok(rect.w <= 16 && rect.h <= 8, `drawn at the prompt: ${JSON.stringify(rect)}`);
+    await browser.type('n', 'Enter');
+    assert.match(await endOf(browser), /exit status 0\b/);
+    assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
+    // Starting again is a new page, with a new game
+    await browser.tools.evaluate("document.querySelector('#status button').click()");
+    await until('the new game', async () => {
+      try {
+        const picture = await browser.look();
+        return (await browser.status()) === '' && picture.ship !== null;
+      } catch {
+        return false;  // the old page has gone and the new one is not there yet
+      }
+    }, 10000);
+  },
+
+  // Ctrl-G at the prompt beeps, through Web Audio; Ctrl-C: "*Break*" and the return prompt are drawn
+  // on the page, whose key ends the game.
+  async breakAtPrompt(browser) {
+    await crash(browser);
+    await browser.tools.evaluate(`(() => {
+      const start = OscillatorNode.prototype.start;
+      window.tones = [];
+      OscillatorNode.prototype.start = function () {
+        tones.push({ type: this.type, hz: this.frequency.value });
+        return start.apply(this, arguments);
+      };
+    })()`);
+    await browser.key('keyDown', 'Control');
+    await browser.type('g');
+    const tones = await until('the beep', () => browser.tools.evaluate('window.tones.length > 0 && window.tones'), 5000);
+    assert.equal(tones.length, 1);
+    assert.equal(tones[0].type, 'square');
+    assert.ok(Math.abs(tones[0].hz - 1193182 / 1331) < 0.01, `a beep of ${tones[0].hz} Hz`);
+    await browser.type('c');
+    await browser.key('keyUp', 'Control');
+    await until('the return prompt', async () => {
+      const text = (await browser.look()).text.join('\n');
+      return text.includes('*Break*') && text.includes('Hit any key to return to system');
+    }, 5000);
+    assert.equal(await browser.status(), '', 'the game ended before its return prompt had a key');
+    await browser.type('n');
+    assert.match(await endOf(browser), /exit status 130\b/);
+  },
+
+  // A key held while the page loses the focus, or goes behind another tab, is released then, and the
+  // page plays on afterwards.
+  async focusLoss(browser) {
+    const frame_ms = 100;
+    await browser.start(`?fps=${1000 / frame_ms}`);
+    // A headless browser has no window whose focus could go elsewhere, so its blur comes as the
+    // browser would send it; another tab really hides the page.
+    const ways = [
+      { name: 'the window loses the focus',
+        lose: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('blur'))"),
+        regain: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('focus'))") },
+      { name: 'another tab hides the page',
+        lose: async () => (ways[1].other = await browser.openOtherTab()),
+        regain: () => browser.closeOtherTab(ways[1].other) },
+    ];
+    for (const { name, lose, regain } of ways) {
+      await browser.key('keyDown', 'ArrowUp');
+      await sleep(3 * frame_ms);
+      await lose();
+      await sleep(2 * frame_ms);
+      const stopped = await browser.look();
+      await regain();
+      await sleep(3 * frame_ms);
+      const shown = await browser.look();
+      assert.equal(shown.ship[0], stopped.ship[0], `${name}: the ship flew on alone with the key no longer held`);
+
+      // The key's own release comes only now, for a key the page has already released
+      await browser.key('keyUp', 'ArrowUp');
+      await sleep(2 * frame_ms);
+      const back = await browser.look();
+      assert.equal(back.ship[0], stopped.ship[0], `${name}: the late release moved the ship`);
+      await browser.type('ArrowDown');
+      await sleep(3 * frame_ms);
+      const tapped = await browser.look();
+      assert.equal(tapped.ship[0], back.ship[0] + 1, `${name}: the page does not steer after the focus came back`);
+    }
+  },
+};
+
+// An address the page cannot play with is a message for the player, and no game.
+scenarios.badAddress = async (browser) => {
+  const cases = [
+    { query: '?fps=0', says: "fps in the page's address takes a whole number from 1 to 1000, not '0'" },
+    { query: '?fps=18x', says: "not '18x'" },
+    { query: '?fps=' + '9'.repeat(40), says: 'not' },
+  ];
+  for (const { query, says } of cases) {
+    await browser.start(query, { firstFrame: false });
+    const status = await until(`the message for ${query}`, () => browser.status(), 10000);
+    assert.ok(status.includes(says), `${query}: ${status}`);
+    assert.equal(await browser.tools.evaluate("performance.getEntriesByName('first-frame').length"), 0, query);
+    await browser.stop();
+  }
+};
+
+async function main() {
+  const name = process.argv[2];
+  const scenario = scenarios[name];
+  if (!scenario) {
+    console.error(`usage: node page_test.js ${Object.keys(scenarios).join('|')}`);
+    process.exit(2);
+  }
+  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
+  let failure = null;
+  try {
+    await scenario(browser);
+    assert.deepEqual(browser.errors, [], 'the page reported errors');
+  } catch (error) {
+    failure = error;
+  }
+  await browser.stop();
+  if (failure) throw failure;
+}
+
+main().catch((error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});

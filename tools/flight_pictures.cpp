@@ -1,0 +1,121 @@
+// Draws cavedart's icons and the README's screenshot from a real frame: the game flies on the scripted
+// platform, and the frame it shows is drawn as the window draws it.
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/machine.hpp"
+#include "game/flight_loop.hpp"
+#include "platform/dots/font_file.hpp"
+#include "platform/dots/page_dots.hpp"
+#include "platform/dots/picture_fit.hpp"
+#include "platform/scripted/scripted_platform.hpp"
+#include "tools/dot_image.hpp"
+#include "tools/png_file.hpp"
+
+namespace cavedart::tools {
+namespace {
+
+using platform::dots::PageDots;
+
+// Far enough to reach the narrowest passage, where the walls close in above and below the ship; flying
+// straight on from its start row, it never touches them (a crash would wait for an answer at the prompt,
+// which the empty script ends with an error).
+constexpr int framesFlown = 1030;
+// The icon: a square of the shown picture this many dots wide, centred on the ship: at 16 pixels the ship
+// is still six wide, and at every size the walls close in above and below it.
+constexpr double iconWidthDots = 128;
+
+// Draws every frame it is shown, as the window would.
+class DrawingDisplay final : public platform::Display {
+ public:
+  explicit DrawingDisplay(PageDots& dots) : dots_(dots) {}
+  platform::DisplayClass displayClass() const override { return platform::DisplayClass::vga; }
+  platform::DisplayStartState startState() const override { return {}; }
+  void show(const platform::DisplayFrame& frame) override { dots_.draw(frame, platform::dots::BlinkPhase{}); }
+  void beep() override {}
+
+ private:
+  PageDots& dots_;
+};
+
+struct FlownFrame {
+  Image picture;
+  int shipRow = 0;  // counted from 1, as the game counts
+  int shipCol = 0;
+};
+
+FlownFrame flyTheGame(const platform::dots::Font& font) {
+  PageDots dots(font);
+  DrawingDisplay display(dots);
+  platform::ScriptedKeyboard keyboard;
+  platform::ScriptedStreams streams;
+  platform::ScriptedTraps traps;
+  const ConsoleRedirected redirected;
+  Machine machine(platform::Platform{display, keyboard, streams, traps}, redirected, [](Machine&) {});
+  FlightLoop loop(machine);
+  loop.startUp();
+  for (int frame = 1; frame <= framesFlown; ++frame) {
+    keyboard.addStep({});
+    loop.runFrame();
+  }
+  return FlownFrame{Image{PageDots::width, PageDots::height, dots.dots()}, loop.shipRow(), loop.shipCol()};
+}
+
+// The whole picture at the 4:3 shape, each dot two pixels wide.
+Image screenshotOf(const Image& picture) {
+  const int width = 2 * picture.width;
+  const int height = static_cast<int>(std::lround(2 * picture.height * platform::dots::dotAspect));
+  return resample(picture, Area{0, 0, double(picture.width), double(picture.height)}, width, height);
+}
+
+// A square of the shown picture around the ship: its three cells of wing, body and nose (the columns
+// before shipCol, the rows either side of shipRow) at the middle.
+Area iconArea(const FlownFrame& frame) {
+  constexpr int cellWidth = PageDots::textWidth / 40;
+  constexpr int cellHeight = 8;
+  const double centreX = PageDots::borderWidth + (frame.shipCol - 0.5) * cellWidth;
+  const double centreY = PageDots::borderHeight + (frame.shipRow - 0.5) * cellHeight;
+  const double heightLines = iconWidthDots / platform::dots::dotAspect;
+  return Area{centreX - iconWidthDots / 2, centreY - heightLines / 2, iconWidthDots, heightLines};
+}
+
+void writePictures(const std::filesystem::path& directory, const std::vector<int>& iconSizes) {
+  const FlownFrame frame = flyTheGame(platform::dots::loadFontFile(platform::dots::defaultFontPath));
+  std::filesystem::create_directories(directory);
+  writePng((directory / "screenshot.png").string(), screenshotOf(frame.picture));
+  const Area icon = iconArea(frame);
+  for (int size : iconSizes) {
+    const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path folder = directory / "hicolor" / sizeName / "apps";
+    std::filesystem::create_directories(folder);
+    writePng((folder / "cavedart.png").string(), resample(frame.picture, icon, size, size));
+  }
+}
+
+}  // namespace
+}  // namespace cavedart::tools
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: cavedart_flight_pictures DIRECTORY ICON_SIZE...\n";
+    return 2;
+  }
+  try {
+    std::vector<int> iconSizes;
+    for (int i = 2; i < argc; ++i) iconSizes.push_back(std::stoi(argv[i]));
+    cavedart::tools::writePictures(argv[1], iconSizes);
+    return EXIT_SUCCESS;
+  } catch (const cavedart::platform::dots::FontError& failure) {
+    std::cerr << "cavedart_flight_pictures: " << failure.what() << " (the font comes with Debian's package "
+              << cavedart::platform::dots::defaultFontPackage << ")\n";
+    return EXIT_FAILURE;
+  } catch (const std::exception& failure) {
+    std::cerr << "cavedart_flight_pictures: " << failure.what() << "\n";
+    return EXIT_FAILURE;
+  }
+}
