@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <thread>
@@ -53,7 +54,7 @@ struct Sample {
   long long cpu_ns;
   long long wakeUps;
   Clock::time_point when;
-  int frames;
+  std::optional<int> frames;  // the synchronized frames a terminal received; none for a window
   std::size_t bytes;
 };
 
@@ -63,16 +64,21 @@ Sample sample(const PtyTerminal& terminal) {
 }
 
 Sample sample(const WindowGame& game) {
-  return {cpuNanoseconds(game.pid()), wakeUps(game.pid()), Clock::now(), 0, 0};
+  return {cpuNanoseconds(game.pid()), wakeUps(game.pid()), Clock::now(), std::nullopt, 0};
 }
 
 void report(const char* host, const char* phase, const Sample& from, const Sample& to) {
   const double seconds = std::chrono::duration<double>(to.when - from.when).count();
   const double cpu_ms = static_cast<double>(to.cpu_ns - from.cpu_ns) / 1e6;
-  const int frames = to.frames - from.frames;
-  std::printf("%-24s %-18s %7.1f %9.3f %10.4f %9.1f %8.1f %12.0f\n", host, phase, seconds, cpu_ms,
-              cpu_ms / 10.0 / seconds, static_cast<double>(to.wakeUps - from.wakeUps) / seconds,
-              frames / seconds, frames > 0 ? static_cast<double>(to.bytes - from.bytes) / frames : 0.0);
+  std::printf("%-25s %-18s %7.1f %9.3f %10.4f %9.1f", host, phase, seconds, cpu_ms, cpu_ms / 10.0 / seconds,
+              static_cast<double>(to.wakeUps - from.wakeUps) / seconds);
+  if (!to.frames || !from.frames) {
+    std::printf(" %8s %12s\n", "-", "-");
+    return;
+  }
+  const int frames = *to.frames - *from.frames;
+  std::printf(" %8.1f %12.0f\n", frames / seconds,
+              frames > 0 ? static_cast<double>(to.bytes - from.bytes) / frames : 0.0);
 }
 
 bool measure(KeyboardProtocol protocol, milliseconds flight) {
@@ -153,7 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [seconds of flight]\n", argv[0]);
     return 2;
   }
-  std::printf("%-24s %-18s %7s %9s %10s %9s %8s %12s\n", "host", "phase", "seconds", "cpu_ms", "%_of_core",
+  std::printf("%-25s %-18s %7s %9s %10s %9s %8s %12s\n", "host", "phase", "seconds", "cpu_ms", "%_of_core",
               "wakes/s", "frames/s", "bytes/frame");
   for (const KeyboardProtocol protocol : {KeyboardProtocol::releases, KeyboardProtocol::legacy}) {
     if (!measure(protocol, milliseconds{seconds * 1000})) {
