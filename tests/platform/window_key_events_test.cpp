@@ -4,8 +4,10 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/window/beeper.hpp"
 #include "platform/window/key_events.hpp"
+#include "tests/platform/key_sink_recorder.hpp"
 
 namespace cavedart::platform {
 
@@ -98,6 +100,58 @@ TEST(WindowKeyEvents, APressTakesTheTextThatFollowsIt) {
     for (const SDL_Event& event : c.events) events.handle(event);
     events.flush();
     EXPECT_EQ(delivered, c.keys);
+  }
+}
+
+// SDL's scancodes are the usages the PC key table is keyed by: SDL's own events reach the PC keyboard.
+TEST(WindowKeyEvents, SdlsKeysReachThePcKeyboard) {
+  struct Case {
+    const char* name;
+    bool numLock;
+    std::vector<SDL_Event> events;
+    std::vector<std::uint8_t> scanBytes;
+    std::vector<KeyStroke> strokes;
+  };
+  const Case cases[] = {
+      {"a letter",
+       false,
+       {keyDown(SDL_SCANCODE_A), text("a"), keyUp(SDL_SCANCODE_A)},
+       {0x1E, 0x9E},
+       {stroke('a', 0x1E)}},
+      {"the grey up arrow",
+       false,
+       {keyDown(SDL_SCANCODE_UP), keyDown(SDL_SCANCODE_UP, true), keyUp(SDL_SCANCODE_UP)},
+       {0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8},
+       {stroke(0xE0, 0x48), stroke(0xE0, 0x48)}},
+      {"keypad 8 without Num Lock", false, {keyDown(SDL_SCANCODE_KP_8)}, {0x48}, {stroke(0, 0x48)}},
+      {"keypad 8 with Num Lock", true, {keyDown(SDL_SCANCODE_KP_8), text("8")}, {0x48}, {stroke('8', 0x48)}},
+      {"Escape", false, {keyDown(SDL_SCANCODE_ESCAPE)}, {0x01}, {stroke(27, 0x01)}},
+      {"Ctrl-C",
+       false,
+       {keyDown(SDL_SCANCODE_LCTRL), keyDown(SDL_SCANCODE_C)},
+       {0x1D, 0x2E},
+       {stroke(3, 0x2E)}},
+      {"Alt with a letter",
+       false,
+       {keyDown(SDL_SCANCODE_LALT), keyDown(SDL_SCANCODE_Q)},
+       {0x38, 0x10},
+       {stroke(0, 0x10)}},
+      {"Shift-Tab",
+       false,
+       {keyDown(SDL_SCANCODE_LSHIFT), keyDown(SDL_SCANCODE_TAB)},
+       {0x2A, 0x0F},
+       {stroke(0, 0x0F)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeySinkRecorder sink;
+    PhysicalKeyboard keyboard(sink);
+    keyboard.setLocks(false, c.numLock);
+    KeyEvents events([&](const PhysicalKeyEvent& event) { keyboard.handle(event); });
+    for (const SDL_Event& event : c.events) events.handle(event);
+    events.flush();
+    EXPECT_EQ(sink.scanBytes, c.scanBytes);
+    EXPECT_EQ(sink.strokes, c.strokes);
   }
 }
 
