@@ -34,16 +34,17 @@ int ceilingDivide(int numerator, int denominator) {
 // own software renderer does.
 bool rasterisesOnProcessor(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl"))
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) {
     return false;
+  }
   constexpr unsigned glRenderer = 0x1F01;
   using GetString = const unsigned char* (*)(unsigned);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
   if (name == nullptr) return false;
-  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
-  return renderer_name.find("llvmpipe") != renderer_name.npos ||
-         renderer_name.find("softpipe") != renderer_name.npos;
+  const std::string_view rendererName(reinterpret_cast<const char*>(name));
+  return rendererName.find("llvmpipe") != rendererName.npos ||
+         rendererName.find("softpipe") != rendererName.npos;
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
