@@ -67,11 +67,14 @@ int play(const HostOptions& options) {
   }
   try {
     TerminalHost host(HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-                      HostSettings{options.frame_ms, traitsOfEnvironment()});
+                      HostSettings{options.frame_ns, traitsOfEnvironment()});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {
     return ended.exitStatus;
+  } catch (const StandardInputFailed& failure) {
+    std::cerr << "cavedart: cannot read standard input: " << failure.what() << "\n";
+    return EXIT_FAILURE;
   } catch (const TerminalUnavailable& unavailable) {
     std::cerr << "cavedart: cannot play on this terminal: " << unavailable.what() << "\n";
     return usageStatus;

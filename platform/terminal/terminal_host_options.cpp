@@ -47,7 +47,7 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
       return usageError("--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) +
                         ", not '" + std::string(value) + "'");
     }
-    options.frame_ms = 1000 / fps;
+    options.frame_ns = 1'000'000'000 / fps;
   }
   return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,8 +15,8 @@ inline constexpr int defaultFramesPerSecond = 18;
 struct HostOptions {
   enum class Action { play, help, version, usageError };
   Action action = Action::play;
-  int frame_ms = 1000 / defaultFramesPerSecond;  // the pace
-  std::string problem;                           // for a usage error: what was wrong
+  std::int64_t frame_ns = 1'000'000'000 / defaultFramesPerSecond;  // the pace
+  std::string problem;                                             // for a usage error: what was wrong
 };
 
 // The options without the program's name.

@@ -107,10 +107,13 @@ TEST_P(Flight, CrashShowsGameOverAndYFliesOn) {
   ASSERT_TRUE(game.terminal.waitFor([&] { return game.view.cell(22, 28).glyph != "y"; }))
       << game.view.picture();
   ASSERT_TRUE(game.terminal.running());
-  if (game.atPrompt()) {
-    ASSERT_TRUE(game.answer("n"));
-  } else {
+  if (!game.atPrompt()) {
     game.terminal.press(escapeKey);
+    // The frame on the screen may be the one before a crash at once, whose prompt then takes Escape.
+    game.terminal.waitFor([&] { return game.atPrompt(); }, milliseconds{1000});
+  }
+  if (game.terminal.running()) {
+    ASSERT_TRUE(game.answer("n"));
   }
   const auto exit = game.terminal.waitForExit();
   ASSERT_TRUE(exit);
