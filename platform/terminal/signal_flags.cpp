@@ -102,6 +102,8 @@ bool SignalFlags::catches(int signal) const {
 }
 
 void SignalFlags::stopProcess() {
+  // Continued while the terminal was being given back: the stop is undone already.
+  if (arrivals[indexOf(SIGCONT)].load() != 0) return;
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);

@@ -23,7 +23,7 @@ class SignalFlags {
   std::vector<int> take();
   bool catches(int signal) const;
   // Stops the process by SIGTSTP's default action, so that the shell sees it stopped by SIGTSTP;
-  // returns once it is continued.
+  // returns once it is continued, or at once when a SIGCONT came since the last take().
   void stopProcess();
 
   static constexpr int watched[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGINT, SIGQUIT, SIGHUP};
