@@ -36,6 +36,7 @@ class QuietTerminal {
     tcgetattr(slave_, &before_);
   }
   ~QuietTerminal() {
+    tcflow(slave_, TCOON);
     close(master_);
     close(slave_);
   }
@@ -65,17 +66,8 @@ class QuietTerminal {
     }
     return text;
   }
-  // The terminal's side stops reading: what is written to it fills its buffer.
-  void fillUp() {
-    int writer = open(ttyname(slave_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    const std::string block(4096, 'x');
-    while (write(writer, block.data(), block.size()) > 0) {
-    }
-    while (write(writer, "x", 1) > 0) {
-    }
-    close(writer);
-  }
+  // The terminal's side stops reading, as a stalled link does: what is written to it waits.
+  void stopReading() { tcflow(slave_, TCOOFF); }
   // The terminal's side closes.
   void hangUp() {
     close(master_);
@@ -105,12 +97,11 @@ std::optional<int> endedWith(const std::function<void()>& run) {
 }
 
 // Runs `child` in a process of its own group, as a shell runs a job; it ends with what `child` returns
-// or the status of HostEnded, and a child that hangs dies of SIGALRM.
+// or the status of HostEnded.
 pid_t runAsJob(const std::function<int()>& child) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
-  alarm(20);
   int status = 0;
   try {
     status = child();
@@ -118,6 +109,19 @@ pid_t runAsJob(const std::function<int()>& child) {
     status = ended.exitStatus;
   }
   _exit(status);
+}
+
+// Waits for the child to end (or stop, with WUNTRACED); one still running after 20 s is killed.
+int waitFor(pid_t child, int options = 0) {
+  int status = 0;
+  for (int tries = 0; tries < 20000; ++tries) {
+    if (waitpid(child, &status, options | WNOHANG) == child) return status;
+    usleep(1000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ADD_FAILURE() << "the child hung";
+  return status;
 }
 
 struct Page {
@@ -268,6 +272,7 @@ TEST(TerminalHostHostile, ATerminalThatStopsReadingHoldsUpNeitherTheFramesNorThe
   QuietTerminal terminal;
   pid_t child = runAsJob([&]() -> int {
     TerminalHost host(terminal.files(), quickSettings());
+    terminal.stopReading();
     Page pages[] = {Page('A'), Page('B')};
     KeySinkRecorder sink;
     for (int frame = 0; frame < 300; ++frame) {
@@ -277,8 +282,7 @@ TEST(TerminalHostHostile, ATerminalThatStopsReadingHoldsUpNeitherTheFramesNorThe
     raise(SIGTERM);
     for (;;) host.pollAtSample(sink);
   });
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  int status = waitFor(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "ended by signal " << WTERMSIG(status);
   EXPECT_TRUE(terminal.givenBack());
 }
@@ -286,7 +290,7 @@ TEST(TerminalHostHostile, ATerminalThatStopsReadingHoldsUpNeitherTheFramesNorThe
 TEST(TerminalHostHostile, ACrashWhileTheTerminalIsTakenPutsItBack) {
   QuietTerminal terminal;
   // The terminal takes nothing, so the host waits with the terminal raw before its first frame.
-  terminal.fillUp();
+  terminal.stopReading();
   pid_t child = runAsJob([&] {
     TerminalHost host(terminal.files(), quickSettings());
     pause();
@@ -295,8 +299,7 @@ TEST(TerminalHostHostile, ACrashWhileTheTerminalIsTakenPutsItBack) {
   for (int tries = 0; tries < 10000 && !terminal.raw(); ++tries) usleep(1000);
   ASSERT_TRUE(terminal.raw());
   kill(child, SIGUSR1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  int status = waitFor(child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1);
   EXPECT_TRUE(terminal.givenBack());
 }
@@ -328,15 +331,14 @@ TEST(TerminalHostHostile, CtrlZAndSigtstpStopTheJobInTheOrderTheyCame) {
     // Typed once the terminal is raw, where the terminal's own Ctrl-Z no longer stops anything.
     for (int tries = 0; tries < 10000 && !terminal.raw(); ++tries) usleep(1000);
     terminal.type(c.typed);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    int status = waitFor(child, WUNTRACED);
     EXPECT_EQ(WIFSTOPPED(status), c.stops);
     if (WIFSTOPPED(status)) {
       EXPECT_EQ(WSTOPSIG(status), SIGTSTP) << "the shell says what stopped it";
       EXPECT_TRUE(terminal.givenBack()) << "while it is stopped";
       std::string stopped = terminal.drain();
       kill(child, SIGCONT);
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      status = waitFor(child);
       std::string after = terminal.drain();
       EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos) << "taken again";
     }
