@@ -4,26 +4,47 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace cavedart::platform::terminal {
 
-bool TerminalWriter::send(std::string_view bytes) {
-  pending_ += bytes;
+namespace {
+
+// Writes what the terminal takes now; how much that was, or nothing when it refused.
+std::optional<std::size_t> writeNow(int fd, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < pending_.size()) {
-    ssize_t written = write(fd_, pending_.data() + done, pending_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
     if (written >= 0) {
       done += static_cast<std::size_t>(written);
-      continue;
+    } else if (errno == EAGAIN) {
+      break;
+    } else if (errno != EINTR) {
+      return std::nullopt;
     }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) {
+  }
+  return done;
+}
+
+}  // namespace
+
+bool TerminalWriter::send(std::string_view bytes) {
+  if (!pending_.empty()) {
+    std::optional<std::size_t> done = writeNow(fd_, pending_);
+    if (!done) {
       pending_.clear();
       return false;
     }
-    break;
+    pending_.erase(0, *done);
+    // What waits goes first; the new bytes wait behind it.
+    if (!pending_.empty()) {
+      pending_ += bytes;
+      return true;
+    }
   }
-  pending_.erase(0, done);
+  std::optional<std::size_t> done = writeNow(fd_, bytes);
+  if (!done) return false;
+  pending_.assign(bytes.substr(*done));
   return true;
 }
 
