@@ -1,10 +1,15 @@
 // The whole program's CPU time: per second of flight at the default pace, with a key held, and while
-// the prompt waits, side by side with a floor program that only wakes 18 times a second and writes a
-// frame's 400 bytes. It runs the real executables on a pty with libvterm as the terminal and reads the
-// processor time the kernel charged to them.
+// the prompt waits, side by side with a floor program running at the same time that only wakes 18
+// times a second and writes a frame's 400 bytes. It runs the real executables on a pty with libvterm as the
+// terminal and reads the processor time the kernel charged to them.
 //
 //   cavedart_program_cpu [seconds of flight, default 10]
+#include <pty.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/pty_terminal.hpp"
@@ -59,7 +65,7 @@ double report(const char* protocol, const char* phase, const Sample& from, const
 }
 
 struct Flight {
-  double withoutKeys = 0;  // CPU milliseconds a second
+  double withoutKeys = 0;  // CPU time over the floor program's in the same time
   double withKeys = 0;
 };
 
@@ -72,19 +78,51 @@ void holdKeys(PtyTerminal& terminal, milliseconds duration) {
   }
 }
 
-std::optional<Flight> measureFloor(milliseconds flight) {
-  Launch launch;
-  launch.program = FLOOR_EXECUTABLE;
-  PtyTerminal terminal(launch);
-  terminal.readFor(milliseconds{200});
-  Flight floor;
-  Sample start = sample(terminal);
-  terminal.readFor(flight);
-  floor.withoutKeys = report("floor program", "flight", start, sample(terminal));
-  start = sample(terminal);
-  holdKeys(terminal, flight / 2);
-  floor.withKeys = report("floor program", "flight, keys held", start, sample(terminal));
-  return floor;
+// The floor program, run beside the game over the same time so that both meet the same load: on a
+// pty of its own whose other side a thread reads.
+class FloorProgram {
+ public:
+  FloorProgram() {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::exit(1);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(slave_, STDOUT_FILENO);
+      execl(FLOOR_EXECUTABLE, FLOOR_EXECUTABLE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      while (read(master_, buffer, sizeof buffer) > 0) {
+      }
+    });
+  }
+  ~FloorProgram() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(slave_);  // the last of the pty's side: the reader's read fails and it ends
+    reader_.join();
+    close(master_);
+  }
+  FloorProgram(const FloorProgram&) = delete;
+  FloorProgram& operator=(const FloorProgram&) = delete;
+  long long cpu_ns() const { return cpuNanoseconds(pid_); }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::thread reader_;
+};
+
+// Reports the phase and returns the program's CPU time over the floor's.
+double reportBeside(const char* protocol, const char* phase, const Sample& from, const Sample& to,
+                    long long floorFrom_ns, long long floorTo_ns) {
+  const double cpu = report(protocol, phase, from, to);
+  const double seconds = std::chrono::duration<double>(to.when - from.when).count();
+  const double floorCpu = static_cast<double>(floorTo_ns - floorFrom_ns) / 1e6 / seconds;
+  std::printf("%-17s %-18s %7.1f %9.3f %10.4f\n", "  floor beside it", phase, seconds, floorCpu * seconds,
+              floorCpu / 10.0);
+  return cpu / floorCpu;
 }
 
 std::optional<Flight> measure(KeyboardProtocol protocol, milliseconds flight) {
@@ -97,13 +135,18 @@ std::optional<Flight> measure(KeyboardProtocol protocol, milliseconds flight) {
   if (!terminal.waitFor([&] { return view.find(">>") && view.cell(1, 40).glyph != " "; })) return {};
 
   Flight cost;
+  FloorProgram floor;
+  terminal.readFor(milliseconds{200});
   Sample start = sample(terminal);
+  long long floorStart_ns = floor.cpu_ns();
   terminal.readFor(flight);
-  cost.withoutKeys = report(name, "flight", start, sample(terminal));
+  cost.withoutKeys = reportBeside(name, "flight", start, sample(terminal), floorStart_ns, floor.cpu_ns());
 
   start = sample(terminal);
+  floorStart_ns = floor.cpu_ns();
   holdKeys(terminal, flight / 2);
-  cost.withKeys = report(name, "flight, keys held", start, sample(terminal));
+  cost.withKeys =
+      reportBeside(name, "flight, keys held", start, sample(terminal), floorStart_ns, floor.cpu_ns());
 
   const auto atPrompt = [&] {
     return view.text(22, 12, 16) == "Play again?(y/n)" && terminal.cursorVisible();
@@ -131,7 +174,6 @@ int main(int argc, char** argv) {
   std::printf("%-17s %-18s %7s %9s %10s %9s %12s\n", "terminal", "phase", "seconds", "cpu_ms", "%_of_core",
               "frames/s", "bytes/frame");
   const milliseconds flight{seconds * 1000};
-  const std::optional<Flight> floor = measureFloor(flight);
   std::optional<Flight> costs[2];
   int index = 0;
   for (const KeyboardProtocol protocol : {KeyboardProtocol::releases, KeyboardProtocol::legacy}) {
@@ -144,8 +186,7 @@ int main(int argc, char** argv) {
   std::printf("\n%-17s %14s %14s\n", "times the floor", "flight", "keys held");
   const char* names[] = {"with releases", "without releases"};
   for (int i = 0; i < 2; ++i) {
-    std::printf("%-17s %14.2f %14.2f\n", names[i], costs[i]->withoutKeys / floor->withoutKeys,
-                costs[i]->withKeys / floor->withKeys);
+    std::printf("%-17s %14.2f %14.2f\n", names[i], costs[i]->withoutKeys, costs[i]->withKeys);
   }
   return 0;
 }
