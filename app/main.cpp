@@ -81,11 +81,14 @@ int play(const HostOptions& options) {
   try {
     TerminalHost host(
         HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-        HostSettings{.frame_ms = options.frame_ms, .traits = traits, .cellColumns = options.cellColumns});
+        HostSettings{.frame_ns = options.frame_ns, .traits = traits, .cellColumns = options.cellColumns});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
   } catch (const HostEnded& ended) {
     return ended.exitStatus;
+  } catch (const StandardInputFailed& failure) {
+    std::cerr << "cavedart: cannot read standard input: " << failure.what() << "\n";
+    return EXIT_FAILURE;
   } catch (const TerminalUnavailable& unavailable) {
     std::cerr << "cavedart: cannot play on this terminal: " << unavailable.what() << "\n";
     return usageStatus;

@@ -39,7 +39,7 @@ int playInWindow(const terminal::HostOptions& options) {
   const std::optional<dots::Font> font = loadFont(options.fontPath);
   if (!font) return usageStatus;
   try {
-    window::WindowHost host(*font, window::WindowSettings{options.frame_ms, options.fullscreen},
+    window::WindowHost host(*font, window::WindowSettings{options.frame_ns, options.fullscreen},
                             window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
     PosixFaultTraps traps;
     return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);

@@ -6,28 +6,35 @@ namespace cavedart::platform {
 namespace {
 
 constexpr std::uint8_t extendedPrefix = 0xE0;
-
-bool isBreak(std::uint8_t byte) {
-  return byte >= 0x80 && byte != extendedPrefix && byte != 0xE1;
-}
-
-bool extendedAt(const std::vector<std::uint8_t>& bytes, std::size_t index) {
-  return index > 0 && bytes[index - 1] == extendedPrefix;
-}
-
-// How many bytes the sample may see: up to the make of a key that was pressed and released since.
-std::size_t bytesForSample(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty() || !isBreak(bytes.back())) return bytes.size();
-  std::size_t breakIndex = bytes.size() - 1;
-  bool extended = extendedAt(bytes, breakIndex);
-  std::uint8_t make = bytes.back() & 0x7F;
-  for (std::size_t i = breakIndex - (extended ? 1 : 0); i-- > 0;) {
-    if (bytes[i] == make && extendedAt(bytes, i) == extended) return i + 1;
-  }
-  return bytes.size();
-}
+constexpr std::uint8_t pausePrefix = 0xE1;
+constexpr std::uint8_t breakBit = 0x80;
 
 }  // namespace
+
+void InputQueue::scanByte(std::uint8_t byte) {
+  ring_[received_ % scanByteCapacity] = byte;
+  ++received_;
+  if (byte == extendedPrefix) {
+    extendedNext_ = true;
+    return;
+  }
+  std::size_t key = (byte & ~breakBit) | (extendedNext_ ? breakBit : 0);
+  extendedNext_ = false;
+  if (byte == pausePrefix) return;
+  newestKey_ = key;
+  newestIsBreak_ = (byte & breakBit) != 0;
+  if (newestIsBreak_) {
+    down_.reset(key);
+    return;
+  }
+  if (!down_.test(key)) lastPress_[key] = received_;
+  down_.set(key);
+  lastMake_[key] = received_;
+}
+
+void InputQueue::keyStroke(const KeyStroke& stroke) {
+  if (strokes_.size() < strokeCapacity) strokes_.push_back(stroke);
+}
 
 void InputQueue::deliverStrokes(KeyboardSink& sink) {
   for (const KeyStroke& stroke : strokes_) sink.keyStroke(stroke);
@@ -36,13 +43,22 @@ void InputQueue::deliverStrokes(KeyboardSink& sink) {
 
 void InputQueue::deliverAtSample(KeyboardSink& sink) {
   deliverStrokes(sink);
-  std::size_t count = bytesForSample(scanBytes_);
-  for (std::size_t i = 0; i < count; ++i) sink.scanByte(scanBytes_[i]);
-  scanBytes_.erase(scanBytes_.begin(), scanBytes_.begin() + static_cast<std::ptrdiff_t>(count));
+  std::uint64_t last = received_;
+  if (newestIsBreak_ && lastPress_[newestKey_] > delivered_) last = lastMake_[newestKey_];
+  std::uint64_t kept = received_ - std::min<std::uint64_t>(received_, scanByteCapacity);
+  std::uint64_t first = std::max(delivered_, kept);
+  if (last <= first && last > delivered_) {
+    // The make went by with the flood after it: the sample still sees it.
+    if (newestKey_ & breakBit) sink.scanByte(extendedPrefix);
+    sink.scanByte(static_cast<std::uint8_t>(newestKey_ & ~breakBit));
+  }
+  for (std::uint64_t number = first + 1; number <= last; ++number)
+    sink.scanByte(ring_[(number - 1) % scanByteCapacity]);
+  delivered_ = std::max(delivered_, last);
 }
 
-bool InputQueue::holdsScanByte(std::uint8_t byte) const {
-  return std::find(scanBytes_.begin(), scanBytes_.end(), byte) != scanBytes_.end();
+bool InputQueue::pressedSinceSample(std::uint8_t make) const {
+  return lastPress_[make] > delivered_;
 }
 
 }  // namespace cavedart::platform

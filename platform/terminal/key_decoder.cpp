@@ -76,12 +76,13 @@ std::optional<std::int64_t> KeyDecoder::deadline_ms() const {
 }
 
 std::optional<std::int64_t> KeyDecoder::pendingDeadline_ms() const {
-  if (pendingLength_ == 0) return std::nullopt;
+  if (pendingLength_ == 0 && !skippingOverlong_) return std::nullopt;
   return lastPendingByte_ms_ + escape_wait_ms;
 }
 
 void KeyDecoder::take(std::uint8_t byte, std::int64_t now_ms) {
   if (skippingOverlong_) {
+    lastPendingByte_ms_ = now_ms;
     if (byte >= 0x20 && byte <= 0x3F) return;
     skippingOverlong_ = false;
     if (byte >= 0x40 && byte <= 0x7E) return;  // its final byte
@@ -185,7 +186,8 @@ bool KeyDecoder::decodeUtf8(std::int64_t now_ms) {
 void KeyDecoder::resolveTimedOut(std::int64_t now_ms) {
   // ESC alone is Escape; ESC [ and ESC O alone are Alt with [ and O; any other unfinished
   // sequence or character is dropped
-  bool escapeFirst = pending_[0] == escapeByte;
+  skippingOverlong_ = false;
+  bool escapeFirst = pendingLength_ > 0 && pending_[0] == escapeByte;
   if (escapeFirst && pendingLength_ == 1) {
     pendingLength_ = 0;
     arriveAscii(escapeByte, modifier::none, now_ms);

@@ -77,7 +77,7 @@ class KeyDecoder {
   std::array<std::uint8_t, maxPending> pending_{};
   std::size_t pendingLength_ = 0;
   std::int64_t lastPendingByte_ms_ = 0;
-  bool skippingOverlong_ = false;  // the rest of a sequence too long to keep
+  bool skippingOverlong_ = false;  // the rest of a sequence too long to keep, with the same deadline
   std::bitset<keyCount> down_;
   std::optional<int> protocolFlags_;
   bool deviceAttributesSeen_ = false;

@@ -1,11 +1,14 @@
 #include "platform/terminal/terminal_host.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "platform/host_ended.hpp"
@@ -24,19 +27,23 @@ constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
 constexpr std::string_view keyboardPop = "\x1b[<u";
 // What a terminal that has answered before takes at the most to answer again
 constexpr std::int64_t drainTimeout_ms = 100;
+constexpr std::int64_t nsPerMs = 1'000'000;
+constexpr std::int64_t nsPerSecond = 1'000'000'000;
+// A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
+constexpr std::size_t terminalPiece = 4096;
+constexpr int terminalPiecesPerWake = 16;
+constexpr std::size_t inputPiece = 65536;
+// A terminal that takes none of the last words in this time has stopped reading.
+constexpr std::chrono::milliseconds leavingPatience{300};
 
-std::int64_t now_ms() {
+std::int64_t clock_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<std::int64_t>(now.tv_sec) * nsPerSecond + now.tv_nsec;
 }
 
 [[noreturn]] void terminalGone() {
   throw HostEnded{terminalGoneStatus};
-}
-
-bool failed(short events) {
-  return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -44,11 +51,15 @@ bool failed(short events) {
 TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
     : files_(files),
       settings_(settings),
-      decoder_(queue_),
-      presenter_(settings.traits, settings.cellColumns) {
+      suspendKey_(queue_),
+      decoder_(suspendKey_),
+      presenter_(settings.traits, settings.cellColumns),
+      writer_(files.terminal) {
   if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
   inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
   outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
+  now_ns_ = clock_ns();
+  nextSample_ns_ = now_ns_;
   signals_.emplace();
   undo_.push([this] { signals_.reset(); });
   emergency_.emplace();
@@ -59,8 +70,15 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
 }
 
 TerminalHost::~TerminalHost() {
+  flushStandardOutput();
   undo_.undoAll();
-  if (!outputIsConsole_ || console_.empty()) return;
+  if (standardOutputError_ != 0) {
+    std::string message = "cavedart: cannot write standard output: ";
+    message += std::strerror(standardOutputError_);
+    message += "\n";
+    writeAll(files_.error, message);
+  }
+  if (!outputIsConsole_ || console_.empty() || writer_.stalled()) return;
   // What went to standard output stays on the user's screen.
   GlyphTable glyphs(settings_.traits.utf8, 1);
   std::string text;
@@ -76,30 +94,37 @@ TerminalHost::~TerminalHost() {
 }
 
 void TerminalHost::takeTerminal() {
+  // Armed before anything changes, so that a crash at any step puts back what the steps before did.
+  armEmergency();
+  modeUndo_.push([this] { emergency_->disarm(); });
+  setNonBlocking();
   termios raw = rawModeOf(saved_);
   if (tcsetattr(files_.terminal, TCSANOW, &raw) != 0) throw TerminalUnavailable("it refused raw mode");
   modeUndo_.push([this] { tcsetattr(files_.terminal, TCSANOW, &saved_); });
-  modeUndo_.push([this] { writeAll(files_.terminal, presentationLeave); });
-  if (!writeAll(files_.terminal, presentationEnter)) throw TerminalUnavailable("it takes no output");
+  modeUndo_.push([this] { writer_.finish(presentationLeave, leavingPatience); });
+  if (!writer_.send(presentationEnter)) throw TerminalUnavailable("it takes no output");
+  sendAndWait({});
   if (protocolFlags_) enableKeyboardProtocol();
-  armEmergency();
   taken_ = true;
   modeUndo_.push([this] { taken_ = false; });
   refreshSize();
 }
 
+void TerminalHost::setNonBlocking() {
+  // The host's own descriptor of the terminal: a shell that shares the terminal keeps its settings.
+  int flags = fcntl(files_.terminal, F_GETFL);
+  if (flags < 0 || fcntl(files_.terminal, F_SETFL, flags | O_NONBLOCK) != 0)
+    throw TerminalUnavailable("it cannot be written without waiting");
+  modeUndo_.push([this, flags] { fcntl(files_.terminal, F_SETFL, flags); });
+}
+
 void TerminalHost::queryKeyboardProtocol() {
   // The same round trip tells how wide the terminal draws the glyphs of ambiguous width
   decoder_.awaitCursorReport(settings_.traits.utf8);
-  writeToTerminal((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
-                  std::string(keyboardQuery));
-  std::int64_t until_ms = now_ms() + settings_.query_timeout_ms;
-  while (!decoder_.deviceAttributesSeen() && now_ms() < until_ms) {
-    pollfd terminal{files_.terminal, POLLIN, 0};
-    int ready = ::poll(&terminal, 1, static_cast<int>(std::max<std::int64_t>(0, until_ms - now_ms())));
-    if (ready > 0 && failed(terminal.revents) && (terminal.revents & POLLIN) == 0) terminalGone();
-    if (ready > 0) readTerminal();
-  }
+  sendAndWait((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
+              std::string(keyboardQuery));
+  std::int64_t until_ns = now_ns_ + settings_.query_timeout_ms * nsPerMs;
+  while (!decoder_.deviceAttributesSeen() && now_ns_ < until_ns) wake(until_ns, true);
   decoder_.awaitCursorReport(false);
   if (std::optional<CursorPosition> position = decoder_.cursorReport();
       position && drawsAmbiguousWide(*position)) {
@@ -110,14 +135,15 @@ void TerminalHost::queryKeyboardProtocol() {
   protocolFlags_ = keyboardFlags;
   decoder_.setReleaseReporting(true);
   enableKeyboardProtocol();
-  armEmergency();
 }
 
 void TerminalHost::enableKeyboardProtocol() {
+  armEmergency();
   modeUndo_.push([this] {
-    if (writeAll(files_.terminal, keyboardPop)) drainUntilAnswered(files_.terminal, drainTimeout_ms);
+    writer_.finish(keyboardPop, leavingPatience);
+    if (!writer_.stalled()) drainUntilAnswered(files_.terminal, drainTimeout_ms);
   });
-  writeToTerminal("\x1b[>" + std::to_string(*protocolFlags_) + "u");
+  sendAndWait("\x1b[>" + std::to_string(*protocolFlags_) + "u");
 }
 
 void TerminalHost::armEmergency() {
@@ -125,7 +151,6 @@ void TerminalHost::armEmergency() {
   std::string restore = protocolFlags_ ? std::string(keyboardPop) : std::string();
   restore += presentationLeave;
   emergency_->arm(files_.terminal, saved_, restore);
-  modeUndo_.push([this] { emergency_->disarm(); });
 }
 
 void TerminalHost::show(const DisplayFrame& frame) {
@@ -137,63 +162,65 @@ void TerminalHost::show(const DisplayFrame& frame) {
 }
 
 void TerminalHost::poll(KeyboardSink& sink) {
-  pollfd fds[2] = {{files_.terminal, POLLIN, 0}, {signals_->readFd(), POLLIN, 0}};
-  if (::poll(fds, 2, 0) > 0) {
-    if (fds[1].revents != 0) actOnSignals();
-    if (fds[0].revents != 0) readTerminal();
-  }
-  decoder_.advanceTo(now_ms());
+  // The terminal is read when the host wakes, so this costs no system call.
   queue_.deliverStrokes(sink);
 }
 
 void TerminalHost::pollAtSample(KeyboardSink& sink) {
-  std::int64_t due_ms = lastSample_ms_ + settings_.frame_ms;
+  flushStandardOutput();
+  // With reported releases the order of the keys is all a sample needs, so the terminal is read once
+  // a frame; inferred releases need the time each key came.
+  bool keysAtOnce = !protocolFlags_;
   for (;;) {
     presentIfChanged();
     // Too small to be seen: the game waits, unless Escape asks to end it.
-    if (tooSmall() && !queue_.holdsScanByte(escapeMake)) {
-      waitOnTerminal(std::nullopt);
+    if (tooSmall() && !queue_.pressedSinceSample(escapeMake)) {
+      wake(std::nullopt, true);
       continue;
     }
-    if (now_ms() >= due_ms) break;
-    waitOnTerminal(due_ms);
+    if (now_ns_ >= nextSample_ns_) break;
+    wake(nextSample_ns_, keysAtOnce);
   }
-  lastSample_ms_ = now_ms();
-  decoder_.advanceTo(lastSample_ms_);
+  if (!keysAtOnce) readTerminal();
+  decoder_.advanceTo(now_ms());
+  // Due a frame after the last was due, so that the pace does not drift; late by more than a frame
+  // (stopped, or slower than asked) it counts afresh from now.
+  nextSample_ns_ += settings_.frame_ns;
+  if (nextSample_ns_ <= now_ns_) nextSample_ns_ = now_ns_ + settings_.frame_ns;
   queue_.deliverAtSample(sink);
 }
 
 void TerminalHost::waitForInput() {
-  for (;;) {
-    presentIfChanged();
-    if (waitOnTerminal(std::nullopt) != Waited::signal) return;
-  }
+  flushStandardOutput();
+  presentIfChanged();
+  wake(std::nullopt, true);
 }
 
 std::optional<std::uint8_t> TerminalHost::readInputByte() {
   while (inputNext_ == inputBuffer_.size()) {
-    pollfd input{files_.input, POLLIN, 0};
-    if (::poll(&input, 1, 0) == 0) {
-      // It would wait: meanwhile the screen is shown, and the terminal and the signals are served.
-      presentIfChanged();
-      waitOnTerminal(std::nullopt, files_.input);
-      continue;
-    }
-    inputBuffer_.resize(4096);
+    flushStandardOutput();
+    presentIfChanged();
+    // One wake-up for each piece, even of an input that is always ready (a file, /dev/zero): the
+    // signals and the terminal are served while it is drained.
+    if (!wake(std::nullopt, true, files_.input)) continue;
+    inputBuffer_.resize(inputPiece);
     ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
+    int readError = errno;
     inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
     inputNext_ = 0;
-    // An input that fails has ended as surely as one at its end.
-    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
+    if (count == 0) {
+      actOnSignals();  // one that came with the end still ends the program with its status
+      return std::nullopt;
+    }
+    if (count < 0 && readError != EINTR && readError != EAGAIN)
+      throw StandardInputFailed(std::strerror(readError));
   }
   return inputBuffer_[inputNext_++];
 }
 
 void TerminalHost::writeOutputByte(std::uint8_t byte) {
   if (!outputIsConsole_) {
-    char c = static_cast<char>(byte);
-    // A closed pipe or a full disk loses the text; the program goes on.
-    writeAll(files_.output, std::string_view(&c, 1));
+    standardOutput_ += static_cast<char>(byte);
     return;
   }
   console_.write(byte, frame_.cursor.row, frame_.cursor.column);
@@ -201,63 +228,79 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
   changed_ = true;
 }
 
-TerminalHost::Waited TerminalHost::waitOnTerminal(std::optional<std::int64_t> until_ms, int extraFd) {
-  std::optional<std::int64_t> deadline_ms = decoder_.deadline_ms();
-  if (until_ms && (!deadline_ms || *until_ms < *deadline_ms)) deadline_ms = until_ms;
-  int timeout_ms = -1;
-  if (deadline_ms) timeout_ms = static_cast<int>(std::max<std::int64_t>(0, *deadline_ms - now_ms()));
-  pollfd fds[3] = {{files_.terminal, POLLIN, 0}, {signals_->readFd(), POLLIN, 0}, {extraFd, POLLIN, 0}};
-  int ready = ::poll(fds, extraFd >= 0 ? 3 : 2, timeout_ms);
-  if (ready < 0) return errno == EINTR ? Waited::signal : Waited::timeout;
-  Waited waited = Waited::timeout;
-  if (fds[1].revents != 0) {
-    actOnSignals();
-    waited = Waited::signal;
+bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
+  std::optional<std::int64_t> deadline_ns = until_ns;
+  std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
+  if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
+    deadline_ns = *decoder_ms * nsPerMs;
+  timespec timeout{};
+  if (deadline_ns) {
+    std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
+    timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
-  if (fds[0].revents != 0) {
-    readTerminal();
-    waited = Waited::input;
-  }
-  if (extraFd >= 0 && fds[2].revents != 0) waited = Waited::input;
+  auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
+  pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
+                   {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
+                   {extraFd, POLLIN, 0}};
+  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+  now_ns_ = clock_ns();
+  if (ready < 0) return false;
+  if (fds[0].revents != 0) actOnSignals();
+  bool decoderDue = decoder_ms && *decoder_ms <= now_ms();
+  // Bytes of an unfinished sequence may still be on their way: read before they time out.
+  if ((fds[1].revents & ~POLLOUT) != 0 || (!keysAtOnce && decoderDue)) readTerminal();
   decoder_.advanceTo(now_ms());
-  return waited;
+  return extraFd >= 0 && fds[2].revents != 0;
 }
 
 void TerminalHost::readTerminal() {
-  std::uint8_t bytes[4096];
-  ssize_t count = read(files_.terminal, bytes, sizeof bytes);
-  if (count == 0) terminalGone();
-  if (count < 0) {
-    if (errno == EINTR || errno == EAGAIN) return;
-    terminalGone();
+  std::uint8_t bytes[terminalPiece];
+  for (int piece = 0; piece < terminalPiecesPerWake; ++piece) {
+    ssize_t count = read(files_.terminal, bytes, sizeof bytes);
+    if (count == 0) terminalGone();
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      terminalGone();
+    }
+    decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)), now_ms());
+    if (static_cast<std::size_t>(count) < sizeof bytes) break;
   }
-  decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)), now_ms());
+  if (suspendKey_.takeRequest()) suspend();
 }
 
 void TerminalHost::actOnSignals() {
-  for (int signal : signals_->take()) {
-    switch (signal) {
+  std::vector<int> signals = signals_->take();
+  for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+    switch (*signal) {
       case SIGWINCH:
         refreshSize();
         break;
       case SIGTSTP:
-        giveBackTerminal();
-        kill(getpid(), SIGSTOP);
+        // A SIGCONT that came after it has undone it already.
+        if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) suspend();
         break;
       case SIGCONT:
-        // Back from a stop, ours or another's: the terminal may have been set to anything meanwhile.
+        // Back from a stop by another's hand: the terminal may have been set to anything meanwhile.
         if (taken_) {
           termios raw = rawModeOf(saved_);
           tcsetattr(files_.terminal, TCSANOW, &raw);
           refreshSize();
-        } else {
-          takeTerminal();
         }
         break;
       default:
-        throw HostEnded{128 + signal};
+        throw HostEnded{128 + *signal};
     }
   }
+}
+
+void TerminalHost::suspend() {
+  // Started with stops ignored, there is no job control to give way to.
+  if (!signals_->catches(SIGTSTP)) return;
+  giveBackTerminal();
+  signals_->stopProcess();
+  now_ns_ = clock_ns();
+  takeTerminal();
 }
 
 void TerminalHost::refreshSize() {
@@ -272,7 +315,11 @@ bool TerminalHost::tooSmall() const {
 
 void TerminalHost::presentIfChanged() {
   // Given back for a stop: nothing is drawn until the terminal is taken again.
-  if (!taken_ || (!changed_ && !beepPending_)) return;
+  if (!taken_) return;
+  // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
+  // one once it reads again.
+  if (!writer_.flush()) terminalGone();
+  if (!writer_.idle() || (!changed_ && !beepPending_)) return;
   out_.clear();
   if (shownOnce_ && changed_) {
     DisplayFrame frame = frame_;
@@ -285,11 +332,19 @@ void TerminalHost::presentIfChanged() {
   if (beepPending_) out_ += '\a';
   changed_ = false;
   beepPending_ = false;
-  writeToTerminal(out_);
+  if (!writer_.send(out_)) terminalGone();
 }
 
-void TerminalHost::writeToTerminal(std::string_view bytes) {
-  if (!bytes.empty() && !writeAll(files_.terminal, bytes)) terminalGone();
+void TerminalHost::sendAndWait(std::string_view bytes) {
+  if (!writer_.send(bytes)) terminalGone();
+  while (!writer_.idle()) wake(std::nullopt, false);
+}
+
+void TerminalHost::flushStandardOutput() {
+  if (standardOutput_.empty()) return;
+  // A report is one text, written in one piece; one that cannot be written is said on standard error.
+  if (standardOutputError_ == 0 && !writeAll(files_.output, standardOutput_)) standardOutputError_ = errno;
+  standardOutput_.clear();
 }
 
 }  // namespace cavedart::platform::terminal

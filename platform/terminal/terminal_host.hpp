@@ -15,9 +15,11 @@
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/presenter.hpp"
 #include "platform/terminal/signal_emergency.hpp"
-#include "platform/terminal/signal_pipe.hpp"
+#include "platform/terminal/signal_flags.hpp"
+#include "platform/terminal/suspend_key.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
 #include "platform/terminal/terminal_traits.hpp"
+#include "platform/terminal/terminal_writer.hpp"
 
 namespace cavedart::platform::terminal {
 
@@ -27,15 +29,22 @@ class TerminalUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Standard input could not be read: an error other than its end.
+class StandardInputFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The file descriptors the host runs on; it closes none of them.
 struct HostFiles {
   int terminal = -1;  // what the game is drawn on and its keys read from
   int input = 0;      // standard input
   int output = 1;     // standard output
+  int error = 2;      // standard error, for what could not be written to standard output
 };
 
 struct HostSettings {
-  int frame_ms = 55;
+  std::int64_t frame_ns = 1'000'000'000 / 18;
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
@@ -45,7 +54,8 @@ struct HostSettings {
 // a PC keyboard sends, and the standard streams, which are the console when they are that terminal.
 // While it lives it has the terminal in raw mode on the alternate screen; it gives everything back when
 // it goes, also when the program unwinds through HostEnded, which its waits throw when the terminal
-// goes away (129) or a signal tells the program to stop (128 + the signal).
+// goes away (129) or a signal tells the program to stop (128 + the signal). Ctrl-Z and SIGTSTP
+// suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after.
 class TerminalHost final : public Display, public KeyboardDevice, public StandardStreams {
  public:
   // Throws TerminalUnavailable, after giving back whatever it had already taken.
@@ -72,6 +82,7 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
 
   bool inputIsConsole() const override { return inputIsConsole_; }
   bool outputIsConsole() const override { return outputIsConsole_; }
+  // Throws StandardInputFailed when the input fails other than at its end.
   std::optional<std::uint8_t> readInputByte() override;
   void writeOutputByte(std::uint8_t byte) override;
 
@@ -79,23 +90,27 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   static constexpr int keyboardFlags = 1 | 2 | 8 | 16;
 
  private:
-  enum class Waited { input, signal, timeout };
-
   void takeTerminal();
   void giveBackTerminal() { modeUndo_.undoAll(); }
+  void setNonBlocking();
   void queryKeyboardProtocol();
   void enableKeyboardProtocol();
   void armEmergency();
 
-  // Blocks until the terminal has input, a signal came or `until_ms` (or the decoder's deadline)
-  // passed; reads and feeds what came, and acts on the signals.
-  Waited waitOnTerminal(std::optional<std::int64_t> until_ms, int extraFd = -1);
+  // One wake-up: blocks until `until_ns` (none: for ever) or the decoder's next deadline, a signal,
+  // input on `extraFd`, or, when `keysAtOnce`, input from the terminal; then reads the clock once,
+  // acts on the signals and feeds what the terminal sent. Returns whether `extraFd` is readable.
+  bool wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd = -1);
   void readTerminal();
   void actOnSignals();
+  void suspend();
   void refreshSize();
   bool tooSmall() const;
   void presentIfChanged();
-  void writeToTerminal(std::string_view bytes);
+  // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
+  void sendAndWait(std::string_view bytes);
+  void flushStandardOutput();
+  std::int64_t now_ms() const { return now_ns_ / 1'000'000; }
 
   HostFiles files_;
   HostSettings settings_;
@@ -106,10 +121,14 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   std::optional<int> protocolFlags_;
 
   InputQueue queue_;
+  SuspendKey suspendKey_;
   KeyDecoder decoder_;
   Presenter presenter_;
+  TerminalWriter writer_;
   TerminalSize size_{80, 24};
-  std::int64_t lastSample_ms_ = 0;
+  std::int64_t now_ns_ = 0;  // when the host last woke
+  std::int64_t nextSample_ns_ = 0;
+  std::optional<int> savedFileFlags_;
 
   std::vector<Cell> cells_;
   DisplayFrame frame_;
@@ -120,10 +139,12 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   std::vector<Cell> overlaid_;
   std::string out_;
 
-  std::optional<SignalPipe> signals_;
+  std::optional<SignalFlags> signals_;
   std::optional<EmergencyRestore> emergency_;
   std::vector<std::uint8_t> inputBuffer_;
   std::size_t inputNext_ = 0;
+  std::string standardOutput_;  // written in one piece when the program next waits or ends
+  int standardOutputError_ = 0;
 
   // Last, so that a constructor that throws gives back first, while everything else still lives.
   UndoStack modeUndo_;  // what takeTerminal did

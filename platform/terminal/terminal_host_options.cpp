@@ -92,7 +92,7 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
         return "--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) + ", not '" +
                std::string(value) + "'";
       }
-      options.frame_ms = 1000 / *fps;
+      options.frame_ns = 1'000'000'000 / *fps;
       break;
     }
     case cellWidthId:

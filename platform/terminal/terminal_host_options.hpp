@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +20,7 @@ enum class HostChoice { automatic, window, terminal };
 struct HostOptions {
   enum class Action { play, help, version, usageError };
   Action action = Action::play;
-  int frame_ms = 1000 / defaultFramesPerSecond;  // the pace
+  std::int64_t frame_ns = 1'000'000'000 / defaultFramesPerSecond;  // the pace
   HostChoice host = HostChoice::automatic;
   bool fullscreen = false;
   std::string fontPath;            // the window's font; empty: the default

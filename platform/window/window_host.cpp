@@ -115,11 +115,14 @@ void WindowHost::poll(KeyboardSink& sink) {
 }
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
-  const Clock::time_point due = lastSample_ + std::chrono::milliseconds(settings_.frame_ms);
+  const std::chrono::nanoseconds frame(settings_.frame_ns);
+  const Clock::time_point due = lastSample_ + frame;
   do {
     serveWindow(due);
   } while (Clock::now() < due);
-  lastSample_ = Clock::now();
+  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
+  const Clock::time_point now = Clock::now();
+  lastSample_ = now - due < frame ? due : now;
   queue_.deliverAtSample(sink);
 }
 

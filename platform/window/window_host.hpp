@@ -18,7 +18,7 @@
 namespace cavedart::platform::window {
 
 struct WindowSettings {
-  int frame_ms = 55;
+  std::int64_t frame_ns = 1'000'000'000 / 18;
   bool fullscreen = false;
 };
 

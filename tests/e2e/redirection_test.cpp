@@ -1,5 +1,6 @@
 // Standard input and output redirected while the screen stays on the terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -74,6 +75,51 @@ TEST(RedirectedInput, KeysComeFromTheFileAndItsEndEndsTheGame) {
   EXPECT_EQ(exit->shellStatus, 0);
   EXPECT_NE(game.terminal.output().find("\x1b[?1049h"), std::string::npos) << "never took the terminal";
   expectTerminalGivenBack(game.terminal);
+}
+
+struct AlwaysReadyCase {
+  const char* name;
+  int signal;  // 0: the terminal goes away
+  int shellStatus;
+  friend void PrintTo(const AlwaysReadyCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class AlwaysReadyInput : public testing::TestWithParam<AlwaysReadyCase> {};
+
+// The first frame drains standard input, which /dev/zero never ends: the signals and the terminal
+// are still heard.
+TEST_P(AlwaysReadyInput, EndsOnASignalOrTheTerminalGoingAway) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.standardInputFile = "/dev/zero";
+  GameSession game{launch};
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.terminal.alternateScreen(); }));
+  if (GetParam().signal != 0) {
+    game.terminal.sendSignal(GetParam().signal);
+  } else {
+    game.terminal.closeTerminal();
+  }
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still draining";
+  EXPECT_EQ(exit->shellStatus, GetParam().shellStatus);
+  if (GetParam().signal != 0) expectTerminalGivenBack(game.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AlwaysReadyInput,
+                         testing::Values(AlwaysReadyCase{"Term", SIGTERM, 143},
+                                         AlwaysReadyCase{"Int", SIGINT, 130},
+                                         AlwaysReadyCase{"Hup", SIGHUP, 129},
+                                         AlwaysReadyCase{"TerminalGone", 0, 129}),
+                         caseName<AlwaysReadyCase>);
+
+TEST(RedirectedInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
+  Launch launch = gameLaunch(KeyboardProtocol::legacy);
+  launch.standardInputFile = "/tmp";
+  GameSession game{launch};
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 1);
+  EXPECT_EQ(game.terminal.errorOutput(), "cavedart: cannot read standard input: Is a directory\n");
+  EXPECT_FALSE(game.terminal.alternateScreen()) << "the message shows on the user's screen";
 }
 
 }  // namespace

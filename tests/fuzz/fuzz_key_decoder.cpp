@@ -1,6 +1,7 @@
-// Arbitrary bytes at arbitrary time steps, with and without reported releases. Input: a mode byte
-// (bit 0 reported releases, bit 1 the width probe's answer awaited), then chunks of [length, time step in ms,
-// bytes...]; a length with bit 7 set only lets time pass.
+// Arbitrary bytes at arbitrary time steps, with and without reported releases, then a pause and a
+// plain key, which must come through. Input: a mode byte (bit 0 reported releases, bit 1 the width
+// probe's answer awaited), then chunks of [length, time step in ms, bytes...]; a length with bit 7 set
+// only lets time pass.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -39,11 +40,14 @@ class ScanByteModel final : public KeyboardSink {
   void keyStroke(const KeyStroke& stroke) override {
     check(!prefixed_);
     check(stroke.character != 0 || stroke.scanCode != 0);  // never Ctrl-Break
+    lastStroke_ = stroke;
   }
   bool betweenBytes() const { return !prefixed_; }
+  const KeyStroke& lastStroke() const { return lastStroke_; }
 
  private:
   bool prefixed_ = false;
+  KeyStroke lastStroke_;
   std::array<std::array<bool, 128>, 2> down_{};
 };
 
@@ -78,5 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.advanceTo(now_ms);
   }
   check(model.betweenBytes());
+  // whatever came before, a plain key after a pause longer than the escape wait is that key
+  const std::uint8_t letter[] = {'n'};
+  decoder.feed(letter, now_ms + cavedart::platform::terminal::KeyDecoder::escape_wait_ms + 1);
+  check(model.lastStroke() == KeyStroke{'n', 0x31, true});
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,40 +18,43 @@ TEST(HostOptions, ParsesTheCommandLine) {
     const char* name;
     std::vector<std::string_view> arguments;
     Action action;
-    int frame_ms;
+    std::int64_t frame_ns;
   };
   const Case cases[] = {
-      {"nothing plays at the PC timer's pace", {}, Action::play, 55},
-      {"a pace as two words", {"--fps", "30"}, Action::play, 33},
-      {"a pace with an equals sign", {"--fps=10"}, Action::play, 100},
-      {"the fastest pace", {"--fps", "1000"}, Action::play, 1},
-      {"help wins over what follows", {"--help", "--bogus"}, Action::help, 55},
-      {"version", {"--version"}, Action::version, 55},
-      {"an unknown option", {"-x"}, Action::usageError, 55},
-      {"a word that is no option", {"play"}, Action::usageError, 55},
-      {"a pace without its number", {"--fps"}, Action::usageError, 55},
-      {"a pace of nothing", {"--fps="}, Action::usageError, 55},
-      {"a pace of zero", {"--fps", "0"}, Action::usageError, 55},
-      {"a negative pace", {"--fps", "-5"}, Action::usageError, 55},
-      {"a pace beyond the fastest", {"--fps", "1001"}, Action::usageError, 55},
-      {"a pace with trailing letters", {"--fps", "12x"}, Action::usageError, 55},
-      {"a pace that overflows", {"--fps", "99999999999999999999"}, Action::usageError, 55},
-      {"short help", {"-h"}, Action::help, 55},
-      {"short version", {"-V"}, Action::version, 55},
-      {"an abbreviation", {"--fp", "30"}, Action::play, 33},
-      {"an abbreviation with an equals sign", {"--ver"}, Action::version, 55},
-      {"an abbreviation of two options", {"--f", "30"}, Action::usageError, 55},
-      {"a value for an option that takes none", {"--help=yes"}, Action::usageError, 55},
-      {"an unknown option in a cluster", {"-Vx"}, Action::version, 55},
-      {"an unknown short option first", {"-xV"}, Action::usageError, 55},
-      {"after the end of the options, an option is a word", {"--", "--fps", "30"}, Action::usageError, 55},
-      {"the end of the options and nothing after it", {"--fps", "30", "--"}, Action::play, 33},
+      {"nothing plays at the PC timer's pace", {}, Action::play, 55'555'555},
+      {"a pace as two words", {"--fps", "30"}, Action::play, 33'333'333},
+      {"a pace with an equals sign", {"--fps=10"}, Action::play, 100'000'000},
+      {"the fastest pace", {"--fps", "1000"}, Action::play, 1'000'000},
+      {"help wins over what follows", {"--help", "--bogus"}, Action::help, 55'555'555},
+      {"version", {"--version"}, Action::version, 55'555'555},
+      {"an unknown option", {"-x"}, Action::usageError, 55'555'555},
+      {"a word that is no option", {"play"}, Action::usageError, 55'555'555},
+      {"a pace without its number", {"--fps"}, Action::usageError, 55'555'555},
+      {"a pace of nothing", {"--fps="}, Action::usageError, 55'555'555},
+      {"a pace of zero", {"--fps", "0"}, Action::usageError, 55'555'555},
+      {"a negative pace", {"--fps", "-5"}, Action::usageError, 55'555'555},
+      {"a pace beyond the fastest", {"--fps", "1001"}, Action::usageError, 55'555'555},
+      {"a pace with trailing letters", {"--fps", "12x"}, Action::usageError, 55'555'555},
+      {"a pace that overflows", {"--fps", "99999999999999999999"}, Action::usageError, 55'555'555},
+      {"short help", {"-h"}, Action::help, 55'555'555},
+      {"short version", {"-V"}, Action::version, 55'555'555},
+      {"an abbreviation", {"--fp", "30"}, Action::play, 33'333'333},
+      {"an abbreviation with an equals sign", {"--ver"}, Action::version, 55'555'555},
+      {"an abbreviation of two options", {"--f", "30"}, Action::usageError, 55'555'555},
+      {"a value for an option that takes none", {"--help=yes"}, Action::usageError, 55'555'555},
+      {"an unknown option in a cluster", {"-Vx"}, Action::version, 55'555'555},
+      {"an unknown short option first", {"-xV"}, Action::usageError, 55'555'555},
+      {"after the end of the options, an option is a word",
+       {"--", "--fps", "30"},
+       Action::usageError,
+       55'555'555},
+      {"the end of the options and nothing after it", {"--fps", "30", "--"}, Action::play, 33'333'333},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostOptions options = parseHostOptions(c.arguments);
     EXPECT_EQ(options.action, c.action);
-    EXPECT_EQ(options.frame_ms, c.frame_ms);
+    EXPECT_EQ(options.frame_ns, c.frame_ns);
     EXPECT_EQ(options.problem.empty(), c.action != Action::usageError);
   }
 }

@@ -112,7 +112,7 @@ class FakeTerminal {
 
 HostSettings quickSettings() {
   HostSettings settings;
-  settings.frame_ms = 1;
+  settings.frame_ns = 1'000'000;
   settings.query_timeout_ms = 50;
   return settings;
 }

@@ -277,5 +277,24 @@ TEST(KeyDecoderTiming, WhatFollowsAnEscWithinTheWaitBelongsToIt) {
   }
 }
 
+TEST(KeyDecoderTiming, ASequenceTooLongToKeepHasTheSameDeadline) {
+  struct Timed {
+    const char* name;
+    std::int64_t after_ms;
+    std::vector<KeyStroke> strokes;
+  } cases[] = {
+      {"a letter within the wait ends it", 30, {}},
+      {"a letter after the wait is typed", KeyDecoder::escape_wait_ms + 10, {stroke('n', 0x31)}},
+  };
+  for (const Timed& c : cases) {
+    KeySinkRecorder recorder;
+    KeyDecoder decoder(recorder);
+    decoder.feed(bytesOf("\x1b[" + std::string(100, '1')), 0);
+    decoder.feed(bytesOf("n"), c.after_ms);
+    settle(decoder);
+    EXPECT_EQ(recorder.strokes, c.strokes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace cavedart::platform::terminal
