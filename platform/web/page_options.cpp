@@ -15,7 +15,7 @@ PageOptions parsePageOptions(const std::optional<std::string>& framesPerSecond) 
                       std::to_string(maxFramesPerSecond) + ", not '" + text + "'";
     return options;
   }
-  options.frame_ms = 1000 / fps;
+  options.frame_ms = 1000.0 / fps;
   return options;
 }
 

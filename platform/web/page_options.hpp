@@ -12,7 +12,7 @@ inline constexpr int defaultFramesPerSecond = 18;
 
 // What the page's address asks of the game: `?fps=N`.
 struct PageOptions {
-  int frame_ms = 1000 / defaultFramesPerSecond;
+  double frame_ms = 1000.0 / defaultFramesPerSecond;
   std::string problem;  // empty, or what is wrong with the address, for the player
 };
 

@@ -5,7 +5,7 @@
 
 namespace cavedart::platform::web {
 
-WebHost::WebHost(const dots::Font& font, int frame_ms)
+WebHost::WebHost(const dots::Font& font, double frame_ms)
     : frame_ms_(frame_ms), start_ms_(pageNow_ms()), dots_(font) {
   attachHost(this);
 }
@@ -38,7 +38,9 @@ void WebHost::pollAtSample(KeyboardSink& sink) {
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     waitForPage(due_ms - now_ms);
   }
-  lastSample_ms_ = pageNow_ms();
+  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
+  const double now_ms = pageNow_ms();
+  lastSample_ms_ = now_ms - due_ms < frame_ms_ ? due_ms : now_ms;
   queue_.deliverAtSample(sink);
 }
 

@@ -23,7 +23,7 @@ namespace cavedart::platform::web {
 // browser, so the page stays live while the program waits for a frame's time or a key.
 class WebHost final : public Display, public KeyboardDevice, public StandardStreams {
  public:
-  WebHost(const dots::Font& font, int frame_ms);
+  WebHost(const dots::Font& font, double frame_ms);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -60,7 +60,7 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
   double untilBlinkChange_ms() const;
 
-  int frame_ms_;
+  double frame_ms_;
   double start_ms_;
   double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
   InputQueue queue_;
