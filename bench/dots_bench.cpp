@@ -19,18 +19,6 @@ using platform::dots::BlinkPhase;
 using platform::dots::DotRect;
 using platform::dots::PageDots;
 
-constexpr int flightFrames = 2000;
-
-const std::vector<std::vector<Cell>>& flight() {
-  static const std::vector<std::vector<Cell>> frames = [] {
-    std::vector<std::vector<Cell>> all;
-    PresentFlight course;
-    for (int frame = 0; frame < flightFrames; ++frame) all.push_back(course.next());
-    return all;
-  }();
-  return frames;
-}
-
 const platform::dots::Font& font() {
   static const platform::dots::Font loaded = platform::dots::loadFontFile(platform::dots::defaultFontPath);
   return loaded;

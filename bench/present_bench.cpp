@@ -22,18 +22,6 @@ using platform::Cell;
 using platform::terminal::ColourDepth;
 using platform::terminal::TerminalSize;
 
-constexpr int flightFrames = 2000;
-
-const std::vector<std::vector<Cell>>& flight() {
-  static const std::vector<std::vector<Cell>> frames = [] {
-    std::vector<std::vector<Cell>> all;
-    PresentFlight course;
-    for (int frame = 0; frame < flightFrames; ++frame) all.push_back(course.next());
-    return all;
-  }();
-  return frames;
-}
-
 double cellsChangedPerFrame() {
   const auto& frames = flight();
   long changed = 0;

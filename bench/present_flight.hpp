@@ -84,4 +84,17 @@ class PresentFlight {
   int shipColumn_ = 20;
 };
 
+inline constexpr int flightFrames = 2000;
+
+// The first flightFrames frames of that flight, made once.
+inline const std::vector<std::vector<platform::Cell>>& flight() {
+  static const std::vector<std::vector<platform::Cell>> frames = [] {
+    std::vector<std::vector<platform::Cell>> all;
+    PresentFlight course;
+    for (int frame = 0; frame < flightFrames; ++frame) all.push_back(course.next());
+    return all;
+  }();
+  return frames;
+}
+
 }  // namespace cavedart::bench

@@ -7,33 +7,10 @@
 #include <sstream>
 
 #include "tests/e2e/game_session.hpp"
+#include "tests/e2e/temporary_file.hpp"
 
 namespace cavedart::e2e {
 namespace {
-
-// A file in /tmp for the length of a test.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& content = "") {
-    char name[] = "/tmp/cavedart-e2e-XXXXXX";
-    const int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    path_ = name;
-    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-  }
-  ~TemporaryFile() { unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string content() const {
-    std::ifstream file(path_, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
 
 TEST(RedirectedOutput, TheBreakGoesToTheFileAndNoReturnPromptWaits) {
   TemporaryFile output;

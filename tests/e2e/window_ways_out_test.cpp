@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/console_text.hpp"
+#include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 
 namespace cavedart::e2e {
@@ -53,30 +54,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
                          caseName<EndCase>);
-
-// A file in /tmp for the length of a test.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& content = "") {
-    char name[] = "/tmp/cavedart-window-XXXXXX";
-    const int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    path_ = name;
-    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-  }
-  ~TemporaryFile() { unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-  std::string content() const {
-    std::ifstream file(path_, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
 
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
