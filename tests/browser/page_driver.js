@@ -240,8 +240,9 @@ class Browser {
     return this.tools.evaluate('document.visibilityState');
   }
 
+  // Empty while the page is still loading: navigation returns before the new document is there.
   status() {
-    return this.tools.evaluate("document.getElementById('status').textContent");
+    return this.tools.evaluate("document.getElementById('status')?.textContent ?? ''");
   }
 }
 
