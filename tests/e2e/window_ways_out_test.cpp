@@ -165,5 +165,16 @@ TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
       << asked.game.errorOutput();
 }
 
+TEST(WindowChoice, WithADisplayThatCannotBeReachedItNamesThatDisplayAndEndsWith2) {
+  WindowLaunch launch;
+  launch.withDisplay = false;
+  launch.environment = {"DISPLAY=:cavedart-none"};
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  const std::string error = session.game.errorOutput();
+  EXPECT_NE(error.find("DISPLAY=:cavedart-none"), std::string::npos) << error;
+  EXPECT_EQ(error.find("neither"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace cavedart::e2e
