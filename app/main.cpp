@@ -66,9 +66,15 @@ class ControllingTerminal {
 int play(const HostOptions& options) {
   ControllingTerminal terminal;
   if (!terminal.fd()) {
-    std::cerr << "cavedart: there is no terminal to play on and no display for a window; it draws on the "
-                 "terminal it runs in (/dev/tty), even when standard input and output are redirected, or "
-                 "in a window on the display that DISPLAY or WAYLAND_DISPLAY names\n";
+    // Asked for the terminal, whether there is a display is beside the point.
+    const bool terminalAsked = options.host == HostChoice::terminal;
+    std::cerr << "cavedart: there is no terminal to play on"
+              << (terminalAsked ? "" : " and no display for a window")
+              << "; it draws on the terminal it runs in (/dev/tty), even when standard input and output are "
+                 "redirected"
+              << (terminalAsked ? ""
+                                : ", or in a window on the display that DISPLAY or WAYLAND_DISPLAY names")
+              << "\n";
     return usageStatus;
   }
   TerminalTraits traits = traitsOfEnvironment();

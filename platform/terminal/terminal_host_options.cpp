@@ -162,6 +162,8 @@ std::string helpText() {
          "  Escape             ends the game during flight\n"
          "  n, then Enter      at \"Play again?(y/n)\" ends the game; any other answer\n"
          "                     (\"N\" too) flies on\n"
+         "  Ctrl-C             at the prompt ends the game with *Break*\n"
+         "  Ctrl-Z             in a terminal suspends the game (fg brings it back)\n"
          "\n"
          "Options:\n"
          "  --fps N            frames a second, 1 to " +
@@ -180,12 +182,20 @@ std::string helpText() {
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
          "\n"
-         "With neither --window nor --terminal it plays in the terminal it runs in, or,\n"
-         "with no terminal but a display (DISPLAY or WAYLAND_DISPLAY), in a window, as\n"
-         "from a desktop launcher. The window steers exactly while a key is held, and\n"
-         "every key, F11 and Alt-Enter too, belongs to the game.\n"
+         "With neither --window nor --terminal it plays in the terminal it runs in\n"
+         "(where --fullscreen and --font do nothing), or, with no terminal but a display\n"
+         "(DISPLAY or WAYLAND_DISPLAY), in a window, as from a desktop launcher. The\n"
+         "window steers exactly while a key is held, and every key, F11 and Alt-Enter\n"
+         "too, belongs to the game.\n"
          "In a terminal it needs 80 x 43 (40 x 43 at the least). Terminals that report\n"
-         "key releases (kitty, foot, WezTerm, Ghostty, Alacritty) steer best.\n";
+         "key releases (kitty, foot, WezTerm, Ghostty, Alacritty) steer best.\n"
+         "Standard input redirected from a file or a pipe (in a terminal, from anything\n"
+         "but the terminal) gives the keys, and its end ends the game; no frame is\n"
+         "drawn before that end.\n"
+         "\n"
+         "Exit status: 0 when the game ends, 1 after a run-time error, 2 for a bad\n"
+         "option or nowhere to play, 130 after Ctrl-C at the prompt, 128 + N after\n"
+         "signal N. The manual page, cavedart(6), says more.\n";
 }
 
 std::string usageText() {

@@ -21,6 +21,18 @@ constexpr int decorationAllowance = 48;
   throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
 }
 
+// What is wrong with the display when SDL found none it could show on.
+std::string noDisplay() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+  }
+  if (named.empty()) return "no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
+  return "no display: cannot reach " + named;
+}
+
 SDL_Rect sdlRect(const DotRect& rect) {
   return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
 }
@@ -68,7 +80,7 @@ WindowPicture::WindowPicture(bool fullscreen) {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver == "offscreen" || driver == "dummy") {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw WindowUnavailable("no display: neither DISPLAY nor WAYLAND_DISPLAY names one");
+    throw WindowUnavailable(noDisplay());
   }
   // The largest whole multiple of the picture that fits on the desktop.
   SDL_Rect desktop{0, 0, PageDots::width, PageDots::height * 2};

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/e2e/window_session.hpp"
@@ -94,6 +96,21 @@ TEST(WindowFlight, TheCrashShowsItsColoursAndGameOverInTheFontsGlyphsAndNEnds) {
   session.game.keys({"key", "Return"});
   EXPECT_EQ(session.game.waitForExit(), 0);
   EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+// A desktop whose entry's name is not the window's class shows the window as an unknown program,
+// apart from its launcher and without its icon.
+TEST(WindowDesktop, TheEntryNamesTheWindowsClass) {
+  std::ifstream entry(CAVEDART_DESKTOP_ENTRY);
+  ASSERT_TRUE(entry) << CAVEDART_DESKTOP_ENTRY;
+  std::string named;
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) named = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(named.empty()) << "the entry has no StartupWMClass";
+  WindowSession session;
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  EXPECT_EQ(named, session.game.windowClass());
 }
 
 }  // namespace

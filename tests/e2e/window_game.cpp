@@ -1,6 +1,7 @@
 #include "tests/e2e/window_game.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -148,6 +149,20 @@ void WindowGame::keys(const std::vector<std::string>& commands) {
   std::vector<std::string> command{"xdotool"};
   command.insert(command.end(), commands.begin(), commands.end());
   runOnDisplay(display_, command);
+}
+
+std::string WindowGame::windowClass() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return "";
+  XClassHint hint{};
+  std::string name;
+  if (XGetClassHint(x, static_cast<Window>(std::stoul(window_)), &hint) != 0) {
+    if (hint.res_class != nullptr) name = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  XCloseDisplay(x);
+  return name;
 }
 
 void WindowGame::closeWindow() {

@@ -59,6 +59,8 @@ class WindowGame {
 
   // xdotool's key commands, run to their end: "keydown Up sleep 1 keyup Up", "key ctrl+c".
   void keys(const std::vector<std::string>& commands);
+  // The class of WM_CLASS, by which a desktop finds the window's launcher and its icon.
+  std::string windowClass() const;
   // As the window manager's close button asks it.
   void closeWindow();
   // The keyboard's focus goes away from every window.

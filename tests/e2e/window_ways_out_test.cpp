@@ -142,5 +142,24 @@ TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
       << asked.game.errorOutput();
 }
 
+TEST(WindowChoice, TheTerminalAskedForWithNoneToPlayOnIsTheOnlyFaultNamedAndEndsWith2) {
+  WindowSession session(launchWith({"--terminal"}));
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  const std::string error = session.game.errorOutput();
+  EXPECT_NE(error.find("no terminal"), std::string::npos) << error;
+  EXPECT_EQ(error.find("display"), std::string::npos) << "a display is at hand: " << error;
+}
+
+TEST(WindowChoice, WithADisplayThatCannotBeReachedItNamesThatDisplayAndEndsWith2) {
+  WindowLaunch launch;
+  launch.withDisplay = false;
+  launch.environment = {"DISPLAY=:cavedart-none"};
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  const std::string error = session.game.errorOutput();
+  EXPECT_NE(error.find("DISPLAY=:cavedart-none"), std::string::npos) << error;
+  EXPECT_EQ(error.find("neither"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace cavedart::e2e
