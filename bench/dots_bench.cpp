@@ -47,17 +47,6 @@ void drawFrames(benchmark::State& state, Next next) {
   state.counters["changed_dots/frame"] = benchmark::Counter(changedDots, benchmark::Counter::kAvgIterations);
 }
 
-// The cells that differ from the frame before, each of them one glyph drawn
-double cellsChangedPerFrame() {
-  const auto& frames = flight();
-  long changed = 0;
-  for (std::size_t frame = 1; frame < frames.size(); ++frame) {
-    for (std::size_t cell = 0; cell < frames[frame].size(); ++cell)
-      changed += frames[frame][cell] != frames[frame - 1][cell];
-  }
-  return static_cast<double>(changed) / static_cast<double>(frames.size() - 1);
-}
-
 void flightFrame(benchmark::State& state) {
   const auto& frames = flight();
   drawFrames(state, [&frames](std::size_t frame) { return frameOf(frames[(frame + 1) % frames.size()]); });

@@ -22,16 +22,6 @@ using platform::Cell;
 using platform::terminal::ColourDepth;
 using platform::terminal::TerminalSize;
 
-double cellsChangedPerFrame() {
-  const auto& frames = flight();
-  long changed = 0;
-  for (std::size_t frame = 1; frame < frames.size(); ++frame) {
-    for (std::size_t cell = 0; cell < frames[frame].size(); ++cell)
-      changed += frames[frame][cell] != frames[frame - 1][cell];
-  }
-  return static_cast<double>(changed) / static_cast<double>(frames.size() - 1);
-}
-
 TerminalSize terminalFor(int cellColumns) {
   return TerminalSize{PresentFlight::columns * cellColumns, PresentFlight::rows};
 }

@@ -97,4 +97,15 @@ inline const std::vector<std::vector<platform::Cell>>& flight() {
   return frames;
 }
 
+// How many cells of the flight differ from the frame before, on average.
+inline double cellsChangedPerFrame() {
+  const auto& frames = flight();
+  long changed = 0;
+  for (std::size_t frame = 1; frame < frames.size(); ++frame) {
+    for (std::size_t cell = 0; cell < frames[frame].size(); ++cell)
+      changed += frames[frame][cell] != frames[frame - 1][cell];
+  }
+  return static_cast<double>(changed) / static_cast<double>(frames.size() - 1);
+}
+
 }  // namespace cavedart::bench
