@@ -51,4 +51,20 @@ std::vector<Cell> ConsoleText::overlay(std::span<const Cell> cells, int columns,
   return page;
 }
 
+void ShownPage::keep(const DisplayFrame& frame) {
+  cells_.assign(frame.cells.begin(), frame.cells.end());
+  frame_ = frame;
+  frame_.cells = cells_;
+  kept_ = true;
+}
+
+DisplayFrame ShownPage::withConsoleText(const ConsoleText& console) {
+  DisplayFrame frame = frame_;
+  if (!console.empty()) {
+    overlaid_ = console.overlay(cells_, frame_.columns, frame_.rows);
+    frame.cells = overlaid_;
+  }
+  return frame;
+}
+
 }  // namespace cavedart::platform

@@ -31,4 +31,22 @@ class ConsoleText {
   int startColumn_ = 1;
 };
 
+// The last frame the program showed, copied, for a host that presents it at its own pace.
+class ShownPage {
+ public:
+  void keep(const DisplayFrame& frame);
+  // Whether the program has shown anything yet.
+  bool kept() const { return kept_; }
+  const DisplayFrame& frame() const { return frame_; }
+  // The frame as it is to be drawn: with the console's text laid over it where there is any. It
+  // stays valid until the next call.
+  DisplayFrame withConsoleText(const ConsoleText& console);
+
+ private:
+  std::vector<Cell> cells_;
+  std::vector<Cell> overlaid_;
+  DisplayFrame frame_;
+  bool kept_ = false;
+};
+
 }  // namespace cavedart::platform

@@ -154,10 +154,7 @@ void TerminalHost::armEmergency() {
 }
 
 void TerminalHost::show(const DisplayFrame& frame) {
-  cells_.assign(frame.cells.begin(), frame.cells.end());
-  frame_ = frame;
-  frame_.cells = cells_;
-  shownOnce_ = true;
+  shown_.keep(frame);
   changed_ = true;
 }
 
@@ -223,7 +220,7 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
     standardOutput_ += static_cast<char>(byte);
     return;
   }
-  console_.write(byte, frame_.cursor.row, frame_.cursor.column);
+  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
   if (byte == '\a') beepPending_ = true;
   changed_ = true;
 }
@@ -310,7 +307,8 @@ void TerminalHost::refreshSize() {
 }
 
 bool TerminalHost::tooSmall() const {
-  return shownOnce_ && !Presenter::fits(frame_.columns, frame_.rows, size_, settings_.cellColumns);
+  return shown_.kept() &&
+         !Presenter::fits(shown_.frame().columns, shown_.frame().rows, size_, settings_.cellColumns);
 }
 
 void TerminalHost::presentIfChanged() {
@@ -321,12 +319,8 @@ void TerminalHost::presentIfChanged() {
   if (!writer_.flush()) terminalGone();
   if (!writer_.idle() || (!changed_ && !beepPending_)) return;
   out_.clear();
-  if (shownOnce_ && changed_) {
-    DisplayFrame frame = frame_;
-    if (!console_.empty()) {
-      overlaid_ = console_.overlay(cells_, frame_.columns, frame_.rows);
-      frame.cells = overlaid_;
-    }
+  if (shown_.kept() && changed_) {
+    DisplayFrame frame = shown_.withConsoleText(console_);
     presenter_.present(frame, size_, out_);
   }
   if (beepPending_) out_ += '\a';

@@ -130,13 +130,10 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   std::int64_t nextSample_ns_ = 0;
   std::optional<int> savedFileFlags_;
 
-  std::vector<Cell> cells_;
-  DisplayFrame frame_;
-  bool shownOnce_ = false;
+  ShownPage shown_;
   bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
   ConsoleText console_;
-  std::vector<Cell> overlaid_;
   std::string out_;
 
   std::optional<SignalFlags> signals_;

@@ -25,10 +25,7 @@ void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
 }
 
 void WebHost::show(const DisplayFrame& frame) {
-  cells_.assign(frame.cells.begin(), frame.cells.end());
-  frame_ = frame;
-  frame_.cells = cells_;
-  shownOnce_ = true;
+  shown_.keep(frame);
   changed_ = true;
 }
 
@@ -53,7 +50,7 @@ void WebHost::waitForInput() {
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
-  console_.write(byte, frame_.cursor.row, frame_.cursor.column);
+  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
   if (byte == '\a') beepPending_ = true;
   changed_ = true;
 }
@@ -65,13 +62,9 @@ void WebHost::present() {
   }
   if (beepPending_) soundBeep();
   beepPending_ = false;
-  if (!shownOnce_) return;
+  if (!shown_.kept()) return;
   if (changed_) {
-    drawn_ = frame_;
-    if (!console_.empty()) {
-      overlaid_ = console_.overlay(cells_, frame_.columns, frame_.rows);
-      drawn_.cells = overlaid_;
-    }
+    drawn_ = shown_.withConsoleText(console_);
     changed_ = false;
   }
   dots::DotRect rect = dots_.draw(drawn_, dots::blinkPhaseAt(sinceStart()));

@@ -68,14 +68,11 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   bool keysArrived_ = false;
 
   dots::PageDots dots_;
-  std::vector<Cell> cells_;
-  DisplayFrame frame_;
-  DisplayFrame drawn_;  // frame_, with the console's text laid over it when there is any
-  bool shownOnce_ = false;
+  ShownPage shown_;
+  DisplayFrame drawn_;  // the shown page, with the console's text laid over it when there is any
   bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
   ConsoleText console_;
-  std::vector<Cell> overlaid_;
   PageSize placedFor_;
 };
 

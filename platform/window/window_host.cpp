@@ -99,10 +99,7 @@ WindowHost::ConsoleEcho::~ConsoleEcho() {
 }
 
 void WindowHost::show(const DisplayFrame& frame) {
-  cells_.assign(frame.cells.begin(), frame.cells.end());
-  frame_ = frame;
-  frame_.cells = cells_;
-  shownOnce_ = true;
+  shown_.keep(frame);
   changed_ = true;
 }
 
@@ -154,7 +151,7 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
     writeAll(files_.output, std::string_view(&c, 1));
     return;
   }
-  console_.write(byte, frame_.cursor.row, frame_.cursor.column);
+  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
   if (byte == '\a') beepPending_ = true;
   changed_ = true;
 }
@@ -221,15 +218,11 @@ bool WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::presentIfChanged() {
-  if (shownOnce_) {
+  if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
     dots::DotRect changed;
     if (changed_ || phase != phase_) {
-      DisplayFrame frame = frame_;
-      if (!console_.empty()) {
-        overlaid_ = console_.overlay(cells_, frame_.columns, frame_.rows);
-        frame.cells = overlaid_;
-      }
+      DisplayFrame frame = shown_.withConsoleText(console_);
       changed = pageDots_.draw(frame, phase);
       phase_ = phase;
       changed_ = false;

@@ -92,9 +92,7 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   PhysicalKeyboard keyboard_{queue_};
   KeyEvents keyEvents_;
 
-  std::vector<Cell> cells_;
-  DisplayFrame frame_;
-  bool shownOnce_ = false;
+  ShownPage shown_;
   bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame sound once, however many there were
   dots::BlinkPhase phase_;
@@ -106,7 +104,6 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
     int output;
     ~ConsoleEcho();
   } echo_{console_, files_.output};
-  std::vector<Cell> overlaid_;
   dots::PageDots pageDots_;
 
   std::vector<std::uint8_t> inputBuffer_;

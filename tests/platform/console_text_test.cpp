@@ -77,5 +77,26 @@ TEST(ConsoleText, KeepsWhereItStartedAndEveryByte) {
   EXPECT_EQ(console.written(), "a\r\nb");
 }
 
+// A host presents at its own pace, after the program has drawn on: what it keeps is a copy.
+TEST(ShownPage, KeepsACopyAndLaysTheConsolesTextOverIt) {
+  std::vector<Cell> page = dottedPage();
+  ShownPage shown;
+  EXPECT_FALSE(shown.kept());
+  shown.keep(DisplayFrame{page, columns, rows, true, CursorView{true, 2, 3, 6, 7}});
+  page.assign(page.size(), Cell{'x', 0x07});
+
+  ConsoleText console;
+  std::vector<Cell> drawn(shown.withConsoleText(console).cells.begin(),
+                          shown.withConsoleText(console).cells.end());
+  EXPECT_TRUE(shown.kept());
+  EXPECT_EQ(picture(drawn), "1.....\n2.....\n3.....\n");
+
+  for (char c : std::string("ok")) console.write(static_cast<std::uint8_t>(c), 2, 3);
+  DisplayFrame withText = shown.withConsoleText(console);
+  drawn.assign(withText.cells.begin(), withText.cells.end());
+  EXPECT_EQ(picture(drawn), "1.....\n2.ok..\n3.....\n");
+  EXPECT_EQ(withText.cursor, shown.frame().cursor);
+}
+
 }  // namespace
 }  // namespace cavedart::platform
