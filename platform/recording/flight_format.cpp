@@ -370,6 +370,7 @@ void FlightWriter::inputEnd() {
   flushFrames();
   flushWait();
   flushInput();
+  emptyPolls_ = 0;
   output_("i end\n");
 }
 
