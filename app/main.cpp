@@ -16,9 +16,9 @@
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/posix/posix_fault_traps.hpp"
+#include "platform/terminal/present/terminfo_entry.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/terminal_host_options.hpp"
-#include "platform/terminal/terminfo_entry.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace {

@@ -2,8 +2,6 @@
 list(APPEND terminal_sources
   ${CMAKE_CURRENT_LIST_DIR}/tty.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_flags.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/suspend_key.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_emergency.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_drain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_host_options.cpp

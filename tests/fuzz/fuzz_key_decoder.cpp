@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/keys/key_decoder.hpp"
 
 namespace {
 
