@@ -4,5 +4,4 @@ list(APPEND terminal_sources
   ${CMAKE_CURRENT_LIST_DIR}/signal_flags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_emergency.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_drain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_host_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_host.cpp)

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_host_options.hpp"
+#include "app/host_options.hpp"
 
 #include <getopt.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/dots/font_file.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::app {
 namespace {
 
 enum OptionId : int {
@@ -177,7 +177,7 @@ std::string helpText() {
          "  --fullscreen       the window fills the screen\n"
          "  --font FILE        the window's font: a code page 437 8x8 PSF font\n"
          "                     (default " +
-         std::string(dots::defaultFontPath) +
+         std::string(platform::dots::defaultFontPath) +
          ")\n"
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
@@ -202,4 +202,4 @@ std::string usageText() {
   return std::string(usageLine) + "Try 'cavedart --help' for more information.\n";
 }
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::app

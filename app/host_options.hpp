@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cavedart::platform::terminal {
+namespace cavedart::app {
 
 inline constexpr int maxFramesPerSecond = 1000;
 // The pace of the PC timer, 18.2 ticks a second, in whole frames.
@@ -37,4 +37,4 @@ std::string helpText();
 // After a usage error, on standard error.
 std::string usageText();
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::app
