@@ -12,11 +12,11 @@
 #include <ctime>
 
 #include "platform/host_ended.hpp"
-#include "platform/terminal/glyph_output.hpp"
 #include "platform/terminal/input_drain.hpp"
-#include "platform/terminal/presentation_sequences.hpp"
+#include "platform/terminal/keys/width_probe.hpp"
+#include "platform/terminal/present/glyph_output.hpp"
+#include "platform/terminal/present/presentation_sequences.hpp"
 #include "platform/terminal/tty.hpp"
-#include "platform/terminal/width_probe.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {

@@ -12,14 +12,14 @@
 #include "platform/console_text.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/presenter.hpp"
+#include "platform/terminal/keys/key_decoder.hpp"
+#include "platform/terminal/keys/suspend_key.hpp"
+#include "platform/terminal/present/presenter.hpp"
+#include "platform/terminal/present/terminal_traits.hpp"
+#include "platform/terminal/present/terminal_writer.hpp"
 #include "platform/terminal/signal_emergency.hpp"
 #include "platform/terminal/signal_flags.hpp"
-#include "platform/terminal/suspend_key.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
-#include "platform/terminal/terminal_traits.hpp"
-#include "platform/terminal/terminal_writer.hpp"
 
 namespace cavedart::platform::terminal {
 
