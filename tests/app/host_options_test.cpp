@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/terminal_host_options.hpp"
+#include "app/host_options.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::app {
 namespace {
 
 using Action = HostOptions::Action;
@@ -135,4 +135,4 @@ TEST(HostOptions, TheHelpFitsAndStartsWithTheUsageLine) {
 }
 
 }  // namespace
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::app

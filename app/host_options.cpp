@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_host_options.hpp"
+#include "app/host_options.hpp"
 
 #include <getopt.h>
 
@@ -9,8 +9,11 @@
 
 #include "platform/dots/font_file.hpp"
 
-namespace cavedart::platform::terminal {
+namespace cavedart::app {
 namespace {
+
+using platform::defaultFramesPerSecond;
+using platform::maxFramesPerSecond;
 
 enum OptionId : int {
   helpId = 'h',
@@ -92,7 +95,7 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
         return "--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) + ", not '" +
                std::string(value) + "'";
       }
-      options.frame_ns = 1'000'000'000 / *fps;
+      options.frame_ns = platform::frameTime_ns(*fps);
       break;
     }
     case cellWidthId:
@@ -177,7 +180,7 @@ std::string helpText() {
          "  --fullscreen       the window fills the screen\n"
          "  --font FILE        the window's font: a code page 437 8x8 PSF font\n"
          "                     (default " +
-         std::string(dots::defaultFontPath) +
+         std::string(platform::dots::defaultFontPath) +
          ")\n"
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
@@ -202,4 +205,4 @@ std::string usageText() {
   return std::string(usageLine) + "Try 'cavedart --help' for more information.\n";
 }
 
-}  // namespace cavedart::platform::terminal
+}  // namespace cavedart::app
