@@ -12,6 +12,9 @@
 namespace cavedart::app {
 namespace {
 
+using platform::defaultFramesPerSecond;
+using platform::maxFramesPerSecond;
+
 enum OptionId : int {
   helpId = 'h',
   versionId = 'V',
@@ -92,7 +95,7 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
         return "--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) + ", not '" +
                std::string(value) + "'";
       }
-      options.frame_ns = 1'000'000'000 / *fps;
+      options.frame_ns = platform::frameTime_ns(*fps);
       break;
     }
     case cellWidthId:

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace cavedart::app {
+#include "platform/host_frame/frame_pace.hpp"
 
-inline constexpr int maxFramesPerSecond = 1000;
-// The pace of the PC timer, 18.2 ticks a second, in whole frames.
-inline constexpr int defaultFramesPerSecond = 18;
+namespace cavedart::app {
 
 // Where the game is shown: its own window, the terminal it runs in, or the window where there is no
 // terminal but a display.
@@ -20,7 +18,7 @@ enum class HostChoice { automatic, window, terminal };
 struct HostOptions {
   enum class Action { play, help, version, usageError };
   Action action = Action::play;
-  std::int64_t frame_ns = 1'000'000'000 / defaultFramesPerSecond;  // the pace
+  std::int64_t frame_ns = platform::frameTime_ns(platform::defaultFramesPerSecond);  // the pace
   HostChoice host = HostChoice::automatic;
   bool fullscreen = false;
   std::string fontPath;            // the window's font; empty: the default

@@ -54,12 +54,12 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
       suspendKey_(queue_),
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
-      writer_(files.terminal) {
+      writer_(files.terminal),
+      now_ns_(clock_ns()),
+      pace_(settings.frame_ns, now_ns_) {
   if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
   inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
   outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
-  now_ns_ = clock_ns();
-  nextSample_ns_ = now_ns_;
   signals_.emplace();
   undo_.push([this] { signals_.reset(); });
   emergency_.emplace();
@@ -175,15 +175,12 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
       wake(std::nullopt, true);
       continue;
     }
-    if (now_ns_ >= nextSample_ns_) break;
-    wake(nextSample_ns_, keysAtOnce);
+    if (now_ns_ >= pace_.due_ns()) break;
+    wake(pace_.due_ns(), keysAtOnce);
   }
   if (!keysAtOnce) readTerminal();
   decoder_.advanceTo(now_ms());
-  // Due a frame after the last was due, so that the pace does not drift; late by more than a frame
-  // (stopped, or slower than asked) it counts afresh from now.
-  nextSample_ns_ += settings_.frame_ns;
-  if (nextSample_ns_ <= now_ns_) nextSample_ns_ = now_ns_ + settings_.frame_ns;
+  pace_.frameTaken(now_ns_);
   queue_.deliverAtSample(sink);
 }
 

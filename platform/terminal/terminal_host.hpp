@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console_text.hpp"
+#include "platform/host_frame/frame_pace.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal/keys/key_decoder.hpp"
@@ -44,7 +45,7 @@ struct HostFiles {
 };
 
 struct HostSettings {
-  std::int64_t frame_ns = 1'000'000'000 / 18;
+  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
@@ -127,7 +128,7 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   TerminalWriter writer_;
   TerminalSize size_{80, 24};
   std::int64_t now_ns_ = 0;  // when the host last woke
-  std::int64_t nextSample_ns_ = 0;
+  FramePace pace_;
   std::optional<int> savedFileFlags_;
 
   ShownPage shown_;

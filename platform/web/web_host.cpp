@@ -1,12 +1,19 @@
 #include "platform/web/web_host.hpp"
 
+#include <cmath>
+
 #include "platform/dots/picture_fit.hpp"
 #include "platform/physical_keys/usb_hid_keys.hpp"
 
 namespace cavedart::platform::web {
+namespace {
+
+constexpr double nsPerMs = 1e6;
+
+}  // namespace
 
 WebHost::WebHost(const dots::Font& font, double frame_ms)
-    : frame_ms_(frame_ms), start_ms_(pageNow_ms()), dots_(font) {
+    : pace_(std::llround(frame_ms * nsPerMs)), start_ms_(pageNow_ms()), dots_(font) {
   attachHost(this);
 }
 
@@ -30,14 +37,12 @@ void WebHost::show(const DisplayFrame& frame) {
 }
 
 void WebHost::pollAtSample(KeyboardSink& sink) {
-  double due_ms = lastSample_ms_ + frame_ms_;
+  const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     waitForPage(due_ms - now_ms);
   }
-  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
-  const double now_ms = pageNow_ms();
-  lastSample_ms_ = now_ms - due_ms < frame_ms_ ? due_ms : now_ms;
+  pace_.frameTaken(std::llround(pageNow_ms() * nsPerMs));
   queue_.deliverAtSample(sink);
 }
 

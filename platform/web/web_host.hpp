@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/console_text.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/host_frame/frame_pace.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -60,9 +60,8 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
   double untilBlinkChange_ms() const;
 
-  double frame_ms_;
+  FramePace pace_;  // the first frame is due at once
   double start_ms_;
-  double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
   InputQueue queue_;
   PhysicalKeyboard keys_{queue_};
   bool keysArrived_ = false;

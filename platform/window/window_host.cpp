@@ -48,6 +48,15 @@ int millisecondsUntil(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+// The steady clock's time as the frame pace counts it, and back.
+std::int64_t nanosecondsOf(std::chrono::steady_clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+std::chrono::steady_clock::time_point timeOf(std::int64_t when_ns) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(when_ns)));
+}
+
 }  // namespace
 
 SdlLibrary::SdlLibrary() {
@@ -69,6 +78,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
+      pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
       pageDots_(font),
       wakeEvent_(SDL_RegisterEvents(1)),
@@ -112,14 +122,11 @@ void WindowHost::poll(KeyboardSink& sink) {
 }
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
-  const std::chrono::nanoseconds frame(settings_.frame_ns);
-  const Clock::time_point due = lastSample_ + frame;
+  const Clock::time_point due = timeOf(pace_.due_ns());
   do {
     serveWindow(due);
   } while (Clock::now() < due);
-  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
-  const Clock::time_point now = Clock::now();
-  lastSample_ = now - due < frame ? due : now;
+  pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
 

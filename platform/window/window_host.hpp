@@ -7,6 +7,7 @@
 
 #include "platform/console_text.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/host_frame/frame_pace.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -18,7 +19,7 @@
 namespace cavedart::platform::window {
 
 struct WindowSettings {
-  std::int64_t frame_ns = 1'000'000'000 / 18;
+  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   bool fullscreen = false;
 };
 
@@ -86,7 +87,7 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   Clock::time_point start_ = Clock::now();
-  Clock::time_point lastSample_ = start_;
+  FramePace pace_;
 
   InputQueue queue_;
   PhysicalKeyboard keyboard_{queue_};
