@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/shown_page.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal/keys/key_decoder.hpp"
@@ -132,9 +132,7 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   std::optional<int> savedFileFlags_;
 
   ShownPage shown_;
-  bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
-  ConsoleText console_;
   std::string out_;
 
   std::optional<SignalFlags> signals_;

@@ -33,7 +33,6 @@ void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
 
 void WebHost::show(const DisplayFrame& frame) {
   shown_.keep(frame);
-  changed_ = true;
 }
 
 void WebHost::pollAtSample(KeyboardSink& sink) {
@@ -55,9 +54,8 @@ void WebHost::waitForInput() {
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
+  shown_.writeConsole(byte);
   if (byte == '\a') beepPending_ = true;
-  changed_ = true;
 }
 
 void WebHost::present() {
@@ -68,11 +66,7 @@ void WebHost::present() {
   if (beepPending_) soundBeep();
   beepPending_ = false;
   if (!shown_.kept()) return;
-  if (changed_) {
-    drawn_ = shown_.withConsoleText(console_);
-    changed_ = false;
-  }
-  dots::DotRect rect = dots_.draw(drawn_, dots::blinkPhaseAt(sinceStart()));
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/shown_page.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -68,10 +68,7 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
 
   dots::PageDots dots_;
   ShownPage shown_;
-  DisplayFrame drawn_;  // the shown page, with the console's text laid over it when there is any
-  bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
-  ConsoleText console_;
   PageSize placedFor_;
 };
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/shown_page.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -94,17 +94,15 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   KeyEvents keyEvents_;
 
   ShownPage shown_;
-  bool changed_ = false;
   bool beepPending_ = false;  // the beeps of one frame sound once, however many there were
   dots::BlinkPhase phase_;
-  ConsoleText console_;
   // Writes the console's text on standard output when it goes, which is after the window and SDL,
   // as they are declared after it.
   struct ConsoleEcho {
     const ConsoleText& console;
     int output;
     ~ConsoleEcho();
-  } echo_{console_, files_.output};
+  } echo_{shown_.console(), files_.output};
   dots::PageDots pageDots_;
 
   std::vector<std::uint8_t> inputBuffer_;
