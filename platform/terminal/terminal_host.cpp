@@ -145,10 +145,6 @@ void TerminalHost::armEmergency() {
   emergency_->arm(files_.terminal, saved_, restore);
 }
 
-void TerminalHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-}
-
 void TerminalHost::poll(KeyboardSink& sink) {
   // The terminal is read when the host wakes, so this costs no system call.
   queue_.deliverStrokes(sink);
@@ -208,8 +204,7 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
     standardOutput_ += static_cast<char>(byte);
     return;
   }
-  shown_.writeConsole(byte);
-  if (byte == '\a') beepPending_ = true;
+  writeConsole(byte);
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
@@ -304,11 +299,10 @@ void TerminalHost::presentIfChanged() {
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();
-  if (!writer_.idle() || (!shown_.changed() && !beepPending_)) return;
+  if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
   out_.clear();
   if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
-  if (beepPending_) out_ += '\a';
-  beepPending_ = false;
+  if (beeps_.take()) out_ += '\a';
   if (!writer_.send(out_)) terminalGone();
 }
 

@@ -31,10 +31,6 @@ void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
   keysArrived_ = true;
 }
 
-void WebHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-}
-
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
@@ -54,8 +50,7 @@ void WebHost::waitForInput() {
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
-  shown_.writeConsole(byte);
-  if (byte == '\a') beepPending_ = true;
+  writeConsole(byte);
 }
 
 void WebHost::present() {
@@ -63,8 +58,7 @@ void WebHost::present() {
     placeCanvas(dots::fitPicture(size.width, size.height));
     placedFor_ = size;
   }
-  if (beepPending_) soundBeep();
-  beepPending_ = false;
+  if (beeps_.take()) soundBeep();
   if (!shown_.kept()) return;
   dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
   if (!rect.empty()) putDots(dots_.dots(), rect);

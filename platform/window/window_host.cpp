@@ -100,10 +100,6 @@ WindowHost::ConsoleEcho::~ConsoleEcho() {
            console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
 }
 
-void WindowHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-}
-
 void WindowHost::poll(KeyboardSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
@@ -149,8 +145,7 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
     writeAll(files_.output, std::string_view(&c, 1));
     return;
   }
-  shown_.writeConsole(byte);
-  if (byte == '\a') beepPending_ = true;
+  writeConsole(byte);
 }
 
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
@@ -224,8 +219,7 @@ void WindowHost::presentIfChanged() {
     }
     picture_.show(pageDots_.dots(), changed);
   }
-  if (beepPending_) beeper_.beep(Clock::now());
-  beepPending_ = false;
+  if (beeps_.take()) beeper_.beep(Clock::now());
 }
 
 void WindowHost::actOnSignals() const {
