@@ -78,19 +78,11 @@ TerminalHost::~TerminalHost() {
     message += "\n";
     writeAll(files_.error, message);
   }
-  if (!outputIsConsole_ || console_.empty() || writer_.stalled()) return;
+  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
   // What went to standard output stays on the user's screen.
   GlyphTable glyphs(settings_.traits.utf8, 1);
-  std::string text;
-  for (char c : console_.written()) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r' || byte == '\n') {
-      text += c;
-    } else if (byte != '\a') {
-      text += glyphs.glyphOf(byte);
-    }
-  }
-  writeAll(files_.output, text);
+  writeAll(files_.output,
+           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
 }
 
 void TerminalHost::takeTerminal() {
@@ -153,11 +145,6 @@ void TerminalHost::armEmergency() {
   emergency_->arm(files_.terminal, saved_, restore);
 }
 
-void TerminalHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
-}
-
 void TerminalHost::poll(KeyboardSink& sink) {
   // The terminal is read when the host wakes, so this costs no system call.
   queue_.deliverStrokes(sink);
@@ -217,9 +204,7 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
     standardOutput_ += static_cast<char>(byte);
     return;
   }
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
@@ -300,7 +285,7 @@ void TerminalHost::suspend() {
 void TerminalHost::refreshSize() {
   if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};
   presenter_.invalidate();
-  changed_ = true;
+  shown_.invalidate();
 }
 
 bool TerminalHost::tooSmall() const {
@@ -314,15 +299,10 @@ void TerminalHost::presentIfChanged() {
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();
-  if (!writer_.idle() || (!changed_ && !beepPending_)) return;
+  if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
   out_.clear();
-  if (shown_.kept() && changed_) {
-    DisplayFrame frame = shown_.withConsoleText(console_);
-    presenter_.present(frame, size_, out_);
-  }
-  if (beepPending_) out_ += '\a';
-  changed_ = false;
-  beepPending_ = false;
+  if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
+  if (beeps_.take()) out_ += '\a';
   if (!writer_.send(out_)) terminalGone();
 }
 

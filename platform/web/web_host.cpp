@@ -31,11 +31,6 @@ void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
   keysArrived_ = true;
 }
 
-void WebHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
-}
-
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
@@ -55,9 +50,7 @@ void WebHost::waitForInput() {
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 void WebHost::present() {
@@ -65,14 +58,9 @@ void WebHost::present() {
     placeCanvas(dots::fitPicture(size.width, size.height));
     placedFor_ = size;
   }
-  if (beepPending_) soundBeep();
-  beepPending_ = false;
+  if (beeps_.take()) soundBeep();
   if (!shown_.kept()) return;
-  if (changed_) {
-    drawn_ = shown_.withConsoleText(console_);
-    changed_ = false;
-  }
-  dots::DotRect rect = dots_.draw(drawn_, dots::blinkPhaseAt(sinceStart()));
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 

@@ -96,21 +96,8 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
 WindowHost::ConsoleEcho::~ConsoleEcho() {
   if (console.empty() || !isatty(output)) return;
   // What went to standard output stays readable once the window has gone.
-  std::string text;
-  for (char c : console.written()) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r' || byte == '\n') {
-      text += c;
-    } else if (byte != '\a') {
-      appendUtf8(codePage437[byte], text);
-    }
-  }
-  writeAll(output, text);
-}
-
-void WindowHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
+  writeAll(output,
+           console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
 }
 
 void WindowHost::poll(KeyboardSink& sink) {
@@ -158,9 +145,7 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
     writeAll(files_.output, std::string_view(&c, 1));
     return;
   }
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
@@ -228,16 +213,13 @@ void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
     dots::DotRect changed;
-    if (changed_ || phase != phase_) {
-      DisplayFrame frame = shown_.withConsoleText(console_);
-      changed = pageDots_.draw(frame, phase);
+    if (shown_.changed() || phase != phase_) {
+      changed = pageDots_.draw(shown_.toDraw(), phase);
       phase_ = phase;
-      changed_ = false;
     }
     picture_.show(pageDots_.dots(), changed);
   }
-  if (beepPending_) beeper_.beep(Clock::now());
-  beepPending_ = false;
+  if (beeps_.take()) beeper_.beep(Clock::now());
 }
 
 void WindowHost::actOnSignals() const {

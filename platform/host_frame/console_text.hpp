@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace cavedart::platform {
 // it, and it is kept to be written once more on the user's own screen at the end.
 class ConsoleText {
  public:
+  // Appends the bytes that draw a code page 437 code's glyph where the text is echoed.
+  using GlyphSpelling = std::function<void(std::uint8_t code, std::string& out)>;
+
   // The first byte fixes where the text starts: the cursor's position on the shown page.
   void write(std::uint8_t byte, int cursorRow, int cursorColumn);
   bool empty() const { return written_.empty(); }
@@ -22,6 +26,9 @@ class ConsoleText {
   std::vector<Cell> overlay(std::span<const Cell> cells, int columns, int rows) const;
   // Every byte as it was written.
   const std::string& written() const { return written_; }
+  // The text for the user's own screen once the page has gone: the line ends as written, no bells,
+  // and every other byte as its glyph.
+  std::string echo(const GlyphSpelling& glyph) const;
 
   static constexpr std::uint8_t attribute = 0x07;
 
@@ -29,24 +36,6 @@ class ConsoleText {
   std::string written_;
   int startRow_ = 1;
   int startColumn_ = 1;
-};
-
-// The last frame the program showed, copied, for a host that presents it at its own pace.
-class ShownPage {
- public:
-  void keep(const DisplayFrame& frame);
-  // Whether the program has shown anything yet.
-  bool kept() const { return kept_; }
-  const DisplayFrame& frame() const { return frame_; }
-  // The frame as it is to be drawn: with the console's text laid over it where there is any. It
-  // stays valid until the next call.
-  DisplayFrame withConsoleText(const ConsoleText& console);
-
- private:
-  std::vector<Cell> cells_;
-  std::vector<Cell> overlaid_;
-  DisplayFrame frame_;
-  bool kept_ = false;
 };
 
 }  // namespace cavedart::platform

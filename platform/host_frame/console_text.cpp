@@ -1,4 +1,4 @@
-#include "platform/console_text.hpp"
+#include "platform/host_frame/console_text.hpp"
 
 #include <algorithm>
 
@@ -51,20 +51,17 @@ std::vector<Cell> ConsoleText::overlay(std::span<const Cell> cells, int columns,
   return page;
 }
 
-void ShownPage::keep(const DisplayFrame& frame) {
-  cells_.assign(frame.cells.begin(), frame.cells.end());
-  frame_ = frame;
-  frame_.cells = cells_;
-  kept_ = true;
-}
-
-DisplayFrame ShownPage::withConsoleText(const ConsoleText& console) {
-  DisplayFrame frame = frame_;
-  if (!console.empty()) {
-    overlaid_ = console.overlay(cells_, frame_.columns, frame_.rows);
-    frame.cells = overlaid_;
+std::string ConsoleText::echo(const GlyphSpelling& glyph) const {
+  std::string text;
+  for (char c : written_) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r' || byte == '\n') {
+      text += c;
+    } else if (byte != '\a') {
+      glyph(byte, text);
+    }
   }
-  return frame;
+  return text;
 }
 
 }  // namespace cavedart::platform
