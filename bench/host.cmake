@@ -1,11 +1,18 @@
 # The whole program's CPU time per second of play and at the prompt, on a pty beside a floor program that
-# only wakes and writes a frame's bytes, and in its window under Xvfb (a harness that prints its figures,
-# not a benchmark-library run).
+# only wakes and writes a frame's bytes, and in its window and in xterm, each under an Xvfb of its own,
+# beside the floor program's window; the pixels the X servers drew (from their DAMAGE extension), the
+# window's peak memory and its time to the first picture (a harness that prints its figures, not a
+# benchmark-library run).
 if(TARGET cavedart AND TARGET cavedart_pty_harness AND TARGET cavedart_window_harness)
+  find_package(SDL2 REQUIRED)
+  pkg_check_modules(XDamage REQUIRED IMPORTED_TARGET xdamage)
   add_executable(cavedart_floor_program floor_program.cpp)
+  target_link_libraries(cavedart_floor_program PRIVATE SDL2::SDL2)
   cavedart_set_options(cavedart_floor_program)
-  add_executable(cavedart_program_cpu program_cpu.cpp)
-  target_link_libraries(cavedart_program_cpu PRIVATE cavedart_pty_harness cavedart_window_harness)
+  add_executable(cavedart_program_cpu program_cpu.cpp x_damage.cpp)
+  target_include_directories(cavedart_program_cpu PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(cavedart_program_cpu PRIVATE cavedart_pty_harness cavedart_window_harness cavedart_game
+                                                     cavedart_platform_scripted PkgConfig::XDamage)
   target_compile_definitions(cavedart_program_cpu PRIVATE CAVEDART_EXECUTABLE="$<TARGET_FILE:cavedart>"
                                                           FLOOR_EXECUTABLE="$<TARGET_FILE:cavedart_floor_program>")
   add_dependencies(cavedart_program_cpu cavedart cavedart_floor_program)
