@@ -205,12 +205,6 @@ bool WindowHost::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      picture_.invalidate();
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      picture_.texturesLost();
-      break;
     default:
       break;
   }
@@ -220,10 +214,11 @@ bool WindowHost::handle(const SDL_Event& event) {
 void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
-    dots::DotRect changed;
+    std::span<const dots::DotRect> changed;
     if (changed_ || phase != phase_) {
       DisplayFrame frame = shown_.withConsoleText(console_);
-      changed = pageDots_.draw(frame, phase);
+      pageDots_.draw(frame, phase);
+      changed = pageDots_.changedAreas();
       phase_ = phase;
       changed_ = false;
     }
