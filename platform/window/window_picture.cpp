@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dots/picture_fit.hpp"
+#include "platform/window/window_icon.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -69,6 +70,7 @@ WindowPicture::WindowPicture(bool fullscreen) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unavailable("cannot open a window");
   }
+  giveWindowIcon(window_);
   if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
   // Asked for the window's surface, SDL would otherwise open OpenGL to see whether a renderer should
   // stand in for the window system's own image, and keep its libraries loaded.
