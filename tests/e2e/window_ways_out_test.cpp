@@ -142,6 +142,30 @@ TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
       << asked.game.errorOutput();
 }
 
+// Nothing but the game's own words on standard error, where the libraries under SDL would add theirs.
+TEST(WindowQuiet, WithNoSoundCardABeepIsSilence) {
+  WindowLaunch launch;
+  // ALSA itself, on a card that is nowhere, as on a machine without one
+  launch.environment = {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=cavedart-none"};
+  WindowSession session(launch);
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_TRUE(session.crashIntoCeiling());
+  // Ctrl-G beeps at the prompt
+  session.game.keys({"key", "ctrl+g", "sleep", "0.3", "key", "n", "Return"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+TEST(WindowQuiet, WithNoDisplayAndNoRuntimeDirectoryOnlyTheGameSpeaks) {
+  WindowLaunch launch = launchWith({"--window"});
+  launch.withDisplay = false;
+  launch.environment = {"XDG_RUNTIME_DIR="};
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  EXPECT_EQ(session.game.errorOutput(),
+            "cavedart: cannot play in a window: no display: neither DISPLAY nor WAYLAND_DISPLAY names one\n");
+}
+
 TEST(WindowChoice, TheTerminalAskedForWithNoneToPlayOnIsTheOnlyFaultNamedAndEndsWith2) {
   WindowSession session(launchWith({"--terminal"}));
   EXPECT_EQ(session.game.waitForExit(), 2);
