@@ -13,6 +13,7 @@
 #include "platform/code_page_437.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/utf8.hpp"
+#include "platform/window/lost_display.hpp"
 #include "platform/window/quiet_libraries.hpp"
 
 namespace cavedart::platform::window {
@@ -90,6 +91,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
         wake.type = wakeEvent_;
         SDL_PushEvent(&wake);
       }) {
+  endOnLostDisplay();
   SDL_StartTextInput();
   const SDL_Keymod locks = SDL_GetModState();
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);

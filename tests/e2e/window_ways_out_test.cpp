@@ -55,6 +55,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
                          caseName<EndCase>);
 
+struct LostCase {
+  const char* name;
+  Moment moment;
+};
+
+class WindowLosesDisplay : public testing::TestWithParam<LostCase> {};
+
+TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam().moment == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
+  const std::string name = session.display.name();
+  session.display.stop();
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: lost the display (X connection to " + name + " broken)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,
+                         testing::Values(LostCase{"InFlight", Moment::flight},
+                                         LostCase{"AtPrompt", Moment::prompt}),
+                         caseName<LostCase>);
+
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
   launch.outputTerminal = true;

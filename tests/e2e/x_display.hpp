@@ -18,6 +18,8 @@ class VirtualDisplay {
 
   // ":N", for DISPLAY; empty when the server did not start.
   const std::string& name() const { return name_; }
+  // Ends the server, as when it is killed under its clients.
+  void stop();
 
  private:
   pid_t pid_ = -1;
