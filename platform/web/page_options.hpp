@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_frame/frame_pace.hpp"
+
 namespace cavedart::platform::web {
 
-inline constexpr int maxFramesPerSecond = 1000;
-// The pace of the PC timer, 18.2 ticks a second, in whole frames, as in the other hosts.
-inline constexpr int defaultFramesPerSecond = 18;
 // A refusal quotes at most this many bytes of the value, then "…", so that a long address cannot flood
 // the page's message.
 inline constexpr std::size_t longestQuotedValue = 48;
