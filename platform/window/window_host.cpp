@@ -211,12 +211,6 @@ bool WindowHost::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      picture_.invalidate();
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      picture_.texturesLost();
-      break;
     default:
       break;
   }
@@ -226,9 +220,10 @@ bool WindowHost::handle(const SDL_Event& event) {
 void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
-    dots::DotRect changed;
+    std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
-      changed = pageDots_.draw(shown_.toDraw(), phase);
+      pageDots_.draw(shown_.toDraw(), phase);
+      changed = pageDots_.changedAreas();
       phase_ = phase;
     }
     picture_.show(pageDots_.dots(), changed);

@@ -250,6 +250,12 @@ void WindowGame::closeWindow() {
   XCloseDisplay(x);
 }
 
+void WindowGame::resize(int width, int height) {
+  runOnDisplay(display_, {"xdotool", "windowmove", "--sync", window_, "0", "0"});
+  runOnDisplay(display_,
+               {"xdotool", "windowsize", "--sync", window_, std::to_string(width), std::to_string(height)});
+}
+
 void WindowGame::takeFocusAway() {
   Display* x = XOpenDisplay(display_.name().c_str());
   if (x == nullptr) return;

@@ -67,6 +67,9 @@ class WindowGame {
   std::vector<unsigned long> windowIcon() const;
   // As the window manager's close button asks it.
   void closeWindow();
+  // As a person drags the window's edge, waiting until the X server has done it; the window goes to
+  // the screen's top left, so that all of it can be read back.
+  void resize(int width, int height);
   // The keyboard's focus goes away from every window.
   void takeFocusAway();
   void closeInput();
