@@ -16,8 +16,15 @@ echo "== $package"
 dpkg-deb --info "$package"
 dpkg-deb --contents "$package"
 
+echo "== compiled with Debian's flags as given"
+if grep -E -- '-O(3|fast)\b' build/package/compile_commands.json; then
+  echo "the package's objects are compiled with an optimisation level beyond Debian's" >&2
+  exit 1
+fi
+
 echo "== lintian"
-lintian --fail-on error --display-info "$package"
+# Every tag but the informational ones fails, pedantic ones too
+lintian --pedantic --display-info --fail-on error,warning,pedantic "$package"
 
 unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT

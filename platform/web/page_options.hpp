@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/host_frame/frame_pace.hpp"
+
 namespace cavedart::platform::web {
 
-inline constexpr int maxFramesPerSecond = 1000;
-// The pace of the PC timer, 18.2 ticks a second, in whole frames, as in the other hosts.
-inline constexpr int defaultFramesPerSecond = 18;
+// A refusal quotes at most this many bytes of the value, then "…", so that a long address cannot flood
+// the page's message.
+inline constexpr std::size_t longestQuotedValue = 48;
 
 // What the page's address asks of the game: `?fps=N`.
 struct PageOptions {
@@ -16,6 +19,11 @@ struct PageOptions {
   std::string problem;  // empty, or what is wrong with the address, for the player
 };
 
+// `framesPerSecond` is the parameter's whole value as the address decodes it, NUL bytes and all.
 PageOptions parsePageOptions(const std::optional<std::string>& framesPerSecond);
+
+// The value as a refusal shows it: control bytes as the address writes them (%00), cut after
+// longestQuotedValue bytes, never inside a character, with "…".
+std::string quotedValue(std::string_view value);
 
 }  // namespace cavedart::platform::web

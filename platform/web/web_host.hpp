@@ -2,14 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/pc_host.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -21,28 +21,18 @@ namespace cavedart::platform::web {
 // page's physical key presses and releases turned into what a PC keyboard sends, and the standard
 // streams as the console, whose text is drawn over the page. Its waits hand control back to the
 // browser, so the page stays live while the program waits for a frame's time or a key.
-class WebHost final : public Display, public KeyboardDevice, public StandardStreams {
+class WebHost final : public PcHost {
  public:
   WebHost(const dots::Font& font, double frame_ms);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
-  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
-
   // From the page's key handlers: the key's KeyboardEvent.code and the character its layout typed.
   void keyEvent(std::string_view code, KeyAction action, char32_t text);
   void focusLost() { keys_.releaseAll(); }
   void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
 
-  DisplayClass displayClass() const override { return DisplayClass::vga; }
-  // 80 x 25 colour text, page 0, the cursor at the top left.
-  DisplayStartState startState() const override { return DisplayStartState{}; }
-  void show(const DisplayFrame& frame) override;
-  void beep() override { beepPending_ = true; }
-
-  // As if the Enter that opened the page had just been released, so the game starts at once.
-  std::uint8_t startScanByte() const override { return 0x9C; }
   void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
   void pollAtSample(KeyboardSink& sink) override;
   void waitForInput() override;
@@ -60,19 +50,13 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
   double untilBlinkChange_ms() const;
 
-  double frame_ms_;
+  FramePace pace_;  // the first frame is due at once
   double start_ms_;
-  double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
   InputQueue queue_;
   PhysicalKeyboard keys_{queue_};
   bool keysArrived_ = false;
 
   dots::PageDots dots_;
-  ShownPage shown_;
-  DisplayFrame drawn_;  // the shown page, with the console's text laid over it when there is any
-  bool changed_ = false;
-  bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
-  ConsoleText console_;
   PageSize placedFor_;
 };
 

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/code_page_437.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/utf8.hpp"
+#include "platform/window/lost_display.hpp"
+#include "platform/window/quiet_libraries.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -41,11 +44,25 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+std::string_view environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 // The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
 int millisecondsUntil(std::chrono::steady_clock::time_point when) {
   auto left = when - std::chrono::steady_clock::now();
   if (left <= left.zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// The steady clock's time as the frame pace counts it, and back.
+std::int64_t nanosecondsOf(std::chrono::steady_clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+std::chrono::steady_clock::time_point timeOf(std::int64_t when_ns) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(when_ns)));
 }
 
 }  // namespace
@@ -57,6 +74,11 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  // A video driver named in SDL_VIDEODRIVER still wins over this.
+  if (std::optional<std::string_view> driver = videoDriverFor(
+          {environment("WAYLAND_DISPLAY"), environment("WAYLAND_SOCKET"), environment("XDG_RUNTIME_DIR")})) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(*driver).c_str());
+  }
   if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
 }
 
@@ -69,6 +91,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
+      pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
       pageDots_(font),
       wakeEvent_(SDL_RegisterEvents(1)),
@@ -78,6 +101,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
         wake.type = wakeEvent_;
         SDL_PushEvent(&wake);
       }) {
+  endOnLostDisplay();
   SDL_StartTextInput();
   const SDL_Keymod locks = SDL_GetModState();
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -86,21 +110,8 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
 WindowHost::ConsoleEcho::~ConsoleEcho() {
   if (console.empty() || !isatty(output)) return;
   // What went to standard output stays readable once the window has gone.
-  std::string text;
-  for (char c : console.written()) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r' || byte == '\n') {
-      text += c;
-    } else if (byte != '\a') {
-      appendUtf8(codePage437[byte], text);
-    }
-  }
-  writeAll(output, text);
-}
-
-void WindowHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
+  writeAll(output,
+           console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
 }
 
 void WindowHost::poll(KeyboardSink& sink) {
@@ -112,14 +123,11 @@ void WindowHost::poll(KeyboardSink& sink) {
 }
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
-  const std::chrono::nanoseconds frame(settings_.frame_ns);
-  const Clock::time_point due = lastSample_ + frame;
+  const Clock::time_point due = timeOf(pace_.due_ns());
   do {
     serveWindow(due);
   } while (Clock::now() < due);
-  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
-  const Clock::time_point now = Clock::now();
-  lastSample_ = now - due < frame ? due : now;
+  pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
 
@@ -151,9 +159,7 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
     writeAll(files_.output, std::string_view(&c, 1));
     return;
   }
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
@@ -205,12 +211,6 @@ bool WindowHost::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      picture_.invalidate();
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      picture_.texturesLost();
-      break;
     default:
       break;
   }
@@ -220,17 +220,15 @@ bool WindowHost::handle(const SDL_Event& event) {
 void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
-    dots::DotRect changed;
-    if (changed_ || phase != phase_) {
-      DisplayFrame frame = shown_.withConsoleText(console_);
-      changed = pageDots_.draw(frame, phase);
+    std::span<const dots::DotRect> changed;
+    if (shown_.changed() || phase != phase_) {
+      pageDots_.draw(shown_.toDraw(), phase);
+      changed = pageDots_.changedAreas();
       phase_ = phase;
-      changed_ = false;
     }
     picture_.show(pageDots_.dots(), changed);
   }
-  if (beepPending_) beeper_.beep(Clock::now());
-  beepPending_ = false;
+  if (beeps_.take()) beeper_.beep(Clock::now());
 }
 
 void WindowHost::actOnSignals() const {

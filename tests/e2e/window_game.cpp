@@ -40,7 +40,12 @@ std::vector<std::string> childEnvironment(const VirtualDisplay& display, const W
   environment.push_back("LD_PRELOAD=" CAVEDART_GAME_PRELOAD);
 #endif
   if (launch.withDisplay) environment.push_back("DISPLAY=" + display.name());
-  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+  for (const std::string& pair : launch.environment) {
+    // A variable the launch names replaces the harness's own.
+    const std::string name = pair.substr(0, pair.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& own) { return own.starts_with(name); });
+    environment.push_back(pair);
+  }
   return environment;
 }
 
@@ -61,6 +66,38 @@ std::optional<Screenshot> parsePpm(const std::string& bytes) {
     shot.pixels[i] = Pixel{rgb[0], rgb[1], rgb[2]};
   }
   return shot;
+}
+
+// The window under the root whose title (_NET_WM_NAME) is the one given: xdotool matches only titles
+// of the older type STRING, and SDL gives a message box's title as UTF-8.
+std::optional<unsigned long> topWindowTitled(const VirtualDisplay& display, const std::string& title) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return std::nullopt;
+  const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<unsigned long> found;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                             &data) == Success &&
+          data != nullptr) {
+        if (std::string(reinterpret_cast<const char*>(data), items) == title) found = children[i];
+        XFree(data);
+      }
+    }
+    XFree(children);
+  }
+  XCloseDisplay(x);
+  return found;
 }
 
 }  // namespace
@@ -130,6 +167,18 @@ bool WindowGame::findWindow() {
   return false;
 }
 
+bool WindowGame::findWindowTitled(const std::string& title) {
+  const auto until = Clock::now() + windowDeadline;
+  while (Clock::now() < until && running()) {
+    if (std::optional<unsigned long> id = topWindowTitled(display_, title)) {
+      window_ = std::to_string(*id);
+      return true;
+    }
+    std::this_thread::sleep_for(milliseconds{50});
+  }
+  return false;
+}
+
 std::optional<Screenshot> WindowGame::screenshot() const {
   if (window_.empty()) return std::nullopt;
   return parsePpm(runOnDisplay(display_, {"import", "-window", window_, "-depth", "8", "ppm:-"}).output);
@@ -165,6 +214,28 @@ std::string WindowGame::windowClass() const {
   return name;
 }
 
+std::vector<unsigned long> WindowGame::windowIcon() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_ICON", False),
+                         0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    // Xlib hands 32-bit items as longs, whose upper half is not the window's
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i) icon.push_back(items[i] & 0xFFFFFFFFUL);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return icon;
+}
+
 void WindowGame::closeWindow() {
   Display* x = XOpenDisplay(display_.name().c_str());
   if (x == nullptr) return;
@@ -177,6 +248,12 @@ void WindowGame::closeWindow() {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
   XCloseDisplay(x);
+}
+
+void WindowGame::resize(int width, int height) {
+  runOnDisplay(display_, {"xdotool", "windowmove", "--sync", window_, "0", "0"});
+  runOnDisplay(display_,
+               {"xdotool", "windowsize", "--sync", window_, std::to_string(width), std::to_string(height)});
 }
 
 void WindowGame::takeFocusAway() {

@@ -38,7 +38,7 @@ struct WindowLaunch {
   std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
-  std::vector<std::string> environment;   // NAME=VALUE pairs beyond the harness's own
+  std::vector<std::string> environment;   // NAME=VALUE pairs, in place of the harness's own of that name
 };
 
 // The game started with no terminal (a session of its own) on a virtual display, as a desktop
@@ -52,6 +52,8 @@ class WindowGame {
 
   // Waits for the window to show and gives it the focus; false when none came.
   bool findWindow();
+  // Waits for a window of this title, whichever process made it (a message box's is a child's).
+  bool findWindowTitled(const std::string& title);
   std::optional<Screenshot> screenshot() const;
   // Waits until a screenshot meets the condition (or the program ends, or the deadline).
   std::optional<Screenshot> waitForPicture(const std::function<bool(const Screenshot&)>& condition,
@@ -61,8 +63,13 @@ class WindowGame {
   void keys(const std::vector<std::string>& commands);
   // The class of WM_CLASS, by which a desktop finds the window's launcher and its icon.
   std::string windowClass() const;
+  // The window's _NET_WM_ICON as X gives it: width, height, then a pixel a number (0xAARRGGBB).
+  std::vector<unsigned long> windowIcon() const;
   // As the window manager's close button asks it.
   void closeWindow();
+  // As a person drags the window's edge, waiting until the X server has done it; the window goes to
+  // the screen's top left, so that all of it can be read back.
+  void resize(int width, int height);
   // The keyboard's focus goes away from every window.
   void takeFocusAway();
   void closeInput();

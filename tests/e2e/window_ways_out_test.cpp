@@ -8,12 +8,14 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/console_text.hpp"
+#include "platform/host_frame/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 
 namespace cavedart::e2e {
 namespace {
+
+constexpr const char* boxTitle = "cavedart cannot start";
 
 template <typename Case>
 std::string caseName(const testing::TestParamInfo<Case>& test) {
@@ -54,6 +56,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
                          caseName<EndCase>);
+
+struct LostCase {
+  const char* name;
+  Moment moment;
+};
+
+class WindowLosesDisplay : public testing::TestWithParam<LostCase> {};
+
+TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam().moment == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
+  const std::string name = session.display.name();
+  session.display.stop();
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: lost the display (X connection to " + name + " broken)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,
+                         testing::Values(LostCase{"InFlight", Moment::flight},
+                                         LostCase{"AtPrompt", Moment::prompt}),
+                         caseName<LostCase>);
 
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
@@ -111,10 +137,15 @@ struct FontCase {
 
 class WindowFont : public testing::TestWithParam<FontCase> {};
 
-TEST_P(WindowFont, ThatCannotBeUsedIsNamedAndEndsWith2) {
+// Started with no terminal, as from a desktop launcher, the game shows why in a message box as well,
+// and ends once it is closed.
+TEST_P(WindowFont, ThatCannotBeUsedIsNamedInAMessageBoxAndEndsWith2) {
   TemporaryFile file(GetParam().content == nullptr ? "" : GetParam().content);
   const std::string path = GetParam().content == nullptr ? file.path() + ".missing" : file.path();
   WindowSession session(launchWith({"--window", "--font", path}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  EXPECT_TRUE(session.game.running()) << "ended without waiting for the box";
+  session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 2);
   const std::string error = session.game.errorOutput();
   EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -128,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
     caseName<FontCase>);
 
+// Where a terminal shows standard error, nothing waits for a box to be closed.
+TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {
+  WindowLaunch launch = launchWith({"--window", "--font", "/nonexistent/font.psf"});
+  launch.outputTerminal = true;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2) << "still running: a message box waits";
+  EXPECT_NE(session.game.errorOutput().find("/nonexistent/font.psf"), std::string::npos);
+}
+
 TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
   WindowLaunch launch;
   launch.withDisplay = false;
@@ -140,6 +180,30 @@ TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
   EXPECT_EQ(asked.game.waitForExit(), 2);
   EXPECT_NE(asked.game.errorOutput().find("cannot play in a window"), std::string::npos)
       << asked.game.errorOutput();
+}
+
+// Nothing but the game's own words on standard error, where the libraries under SDL would add theirs.
+TEST(WindowQuiet, WithNoSoundCardABeepIsSilence) {
+  WindowLaunch launch;
+  // ALSA itself, on a card that is nowhere, as on a machine without one
+  launch.environment = {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=cavedart-none"};
+  WindowSession session(launch);
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_TRUE(session.crashIntoCeiling());
+  // Ctrl-G beeps at the prompt
+  session.game.keys({"key", "ctrl+g", "sleep", "0.3", "key", "n", "Return"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+TEST(WindowQuiet, WithNoDisplayAndNoRuntimeDirectoryOnlyTheGameSpeaks) {
+  WindowLaunch launch = launchWith({"--window"});
+  launch.withDisplay = false;
+  launch.environment = {"XDG_RUNTIME_DIR="};
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  EXPECT_EQ(session.game.errorOutput(),
+            "cavedart: cannot play in a window: no display: neither DISPLAY nor WAYLAND_DISPLAY names one\n");
 }
 
 TEST(WindowChoice, TheTerminalAskedForWithNoneToPlayOnIsTheOnlyFaultNamedAndEndsWith2) {
