@@ -63,6 +63,38 @@ std::optional<Screenshot> parsePpm(const std::string& bytes) {
   return shot;
 }
 
+// The window under the root whose title (_NET_WM_NAME) is the one given: xdotool matches only titles
+// of the older type STRING, and SDL gives a message box's title as UTF-8.
+std::optional<unsigned long> topWindowTitled(const VirtualDisplay& display, const std::string& title) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return std::nullopt;
+  const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<unsigned long> found;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                             &data) == Success &&
+          data != nullptr) {
+        if (std::string(reinterpret_cast<const char*>(data), items) == title) found = children[i];
+        XFree(data);
+      }
+    }
+    XFree(children);
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
 }  // namespace
 
 WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch) : display_(display) {
@@ -130,6 +162,18 @@ bool WindowGame::findWindow() {
   return false;
 }
 
+bool WindowGame::findWindowTitled(const std::string& title) {
+  const auto until = Clock::now() + windowDeadline;
+  while (Clock::now() < until && running()) {
+    if (std::optional<unsigned long> id = topWindowTitled(display_, title)) {
+      window_ = std::to_string(*id);
+      return true;
+    }
+    std::this_thread::sleep_for(milliseconds{50});
+  }
+  return false;
+}
+
 std::optional<Screenshot> WindowGame::screenshot() const {
   if (window_.empty()) return std::nullopt;
   return parsePpm(runOnDisplay(display_, {"import", "-window", window_, "-depth", "8", "ppm:-"}).output);
@@ -163,6 +207,28 @@ std::string WindowGame::windowClass() const {
   }
   XCloseDisplay(x);
   return name;
+}
+
+std::vector<unsigned long> WindowGame::windowIcon() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_ICON", False),
+                         0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    // Xlib hands 32-bit items as longs, whose upper half is not the window's
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i) icon.push_back(items[i] & 0xFFFFFFFFUL);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return icon;
 }
 
 void WindowGame::closeWindow() {
