@@ -10,19 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
 #include "app/version_text.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/posix/posix_fault_traps.hpp"
+#include "platform/terminal/present/terminfo_entry.hpp"
 #include "platform/terminal/terminal_host.hpp"
-#include "platform/terminal/terminal_host_options.hpp"
-#include "platform/terminal/terminfo_entry.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace {
 
+using namespace cavedart::app;
 using namespace cavedart::platform;
 using namespace cavedart::platform::terminal;
 

@@ -35,7 +35,7 @@ std::optional<dots::Font> loadFont(const std::string& path) {
 
 }  // namespace
 
-int playInWindow(const terminal::HostOptions& options) {
+int playInWindow(const cavedart::app::HostOptions& options) {
   const std::optional<dots::Font> font = loadFont(options.fontPath);
   if (!font) return usageStatus;
   try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/terminal/terminal_host_options.hpp"
+#include "app/host_options.hpp"
 
 // Plays in a window of its own; the exit status.
-int playInWindow(const cavedart::platform::terminal::HostOptions& options);
+int playInWindow(const cavedart::app::HostOptions& options);

@@ -11,9 +11,9 @@
 
 #include "bench/present_flight.hpp"
 #include "platform/code_page_437.hpp"
-#include "platform/terminal/colour_palette.hpp"
-#include "platform/terminal/glyph_output.hpp"
-#include "platform/terminal/presenter.hpp"
+#include "platform/terminal/present/colour_palette.hpp"
+#include "platform/terminal/present/glyph_output.hpp"
+#include "platform/terminal/present/presenter.hpp"
 
 namespace cavedart::bench {
 namespace {

@@ -1,6 +1,7 @@
 #include "console/line_input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "runtime/message_table.hpp"
@@ -13,6 +14,58 @@ constexpr std::size_t maxLine_bytes = 255;
 constexpr std::size_t maxBatch_characters = 16;
 constexpr std::size_t tabStop_bytes = 8;
 constexpr int insertCursorStartLine = 4;
+
+// A row of the editor's key table: a character by its code, or extended keys by a range of scan codes.
+struct EditKeys {
+  KeyEvent::Kind kind;
+  std::uint8_t first;
+  std::uint8_t last;
+  EditAction action;
+};
+
+constexpr EditKeys character(std::uint8_t code, EditAction action) {
+  return {KeyEvent::Kind::character, code, code, action};
+}
+constexpr EditKeys extended(std::uint8_t scanCode, EditAction action) {
+  return {KeyEvent::Kind::extendedKey, scanCode, scanCode, action};
+}
+constexpr EditKeys extended(std::uint8_t firstScanCode, std::uint8_t lastScanCode, EditAction action) {
+  return {KeyEvent::Kind::extendedKey, firstScanCode, lastScanCode, action};
+}
+
+constexpr std::array editKeyTable = {
+    character(13, EditAction::endLine),          // Enter
+    character(27, EditAction::clearLine),        // Escape
+    character(21, EditAction::clearLine),        // Ctrl-U
+    character(8, EditAction::deleteBack),        // Backspace
+    extended(0x53, EditAction::deleteAtCursor),  // Del
+    character(9, EditAction::tab),               // Tab
+    extended(0x52, EditAction::toggleInsert),    // Ins
+    character(18, EditAction::toggleInsert),     // Ctrl-R
+    extended(0x4B, EditAction::left),            // Left
+    character(29, EditAction::left),             // Ctrl-]
+    extended(0x4D, EditAction::right),           // Right
+    character(28, EditAction::right),            // Ctrl-backslash
+    extended(0x47, EditAction::home),            // Home
+    character(11, EditAction::home),             // Ctrl-K
+    extended(0x4F, EditAction::end),             // End
+    character(14, EditAction::end),              // Ctrl-N
+    extended(0x73, EditAction::wordLeft),        // Ctrl-Left
+    character(2, EditAction::wordLeft),          // Ctrl-B
+    extended(0x74, EditAction::wordRight),       // Ctrl-Right
+    character(6, EditAction::wordRight),         // Ctrl-F
+    extended(0x75, EditAction::deleteToEnd),     // Ctrl-End
+    character(5, EditAction::deleteToEnd),       // Ctrl-E
+    character(10, EditAction::lineFeed),         // Ctrl-J, Ctrl-Enter
+    character(3, EditAction::breakLine),         // Ctrl-C (Ctrl-Break is an event of its own)
+    character(20, EditAction::toggleKeyLine),    // Ctrl-T
+    character(7, EditAction::beep),              // Ctrl-G
+    character(12, EditAction::beep),             // Ctrl-L
+    character(30, EditAction::beep),             // Ctrl-^
+    character(31, EditAction::beep),             // Ctrl-_
+    extended(0x3B, 0x44, EditAction::nothing),   // F1..F10
+    extended(0x85, 0x86, EditAction::nothing),   // F11, F12
+};
 
 bool wordCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -35,7 +88,7 @@ bool endsInsertMode(EditAction action) {
   }
 }
 
-// The state of one line being edited; the screen cursor always stands on the cell of index k_.
+// The state of one line being edited; the screen cursor always stands on the cell of text index cursor_.
 class LineEditor {
  public:
   LineEditor(TextScreen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
@@ -90,47 +143,47 @@ class LineEditor {
   }
 
   void act(EditAction action) {
-    const std::size_t n = text_.size();
+    const std::size_t lengthBefore = text_.size();
     switch (action) {
       case EditAction::clearLine:
         text_.clear();
-        redraw(0, n, 0);
+        redraw(0, lengthBefore, 0);
         break;
       case EditAction::deleteBack:
-        if (k_ > 0) {
-          text_.erase(k_ - 1, 1);
-          redraw(k_ - 1, n, k_ - 1);
-        } else if (n > 0) {
+        if (cursor_ > 0) {
+          text_.erase(cursor_ - 1, 1);
+          redraw(cursor_ - 1, lengthBefore, cursor_ - 1);
+        } else if (lengthBefore > 0) {
           text_.erase(0, 1);
-          redraw(0, n, 0);
+          redraw(0, lengthBefore, 0);
         }
         break;
       case EditAction::deleteAtCursor:
-        if (k_ < n) {
-          text_.erase(k_, 1);
-          redraw(k_, n, k_);
+        if (cursor_ < lengthBefore) {
+          text_.erase(cursor_, 1);
+          redraw(cursor_, lengthBefore, cursor_);
         }
         break;
       case EditAction::deleteToEnd:
-        text_.erase(k_);
-        redraw(k_, n, k_);
+        text_.erase(cursor_);
+        redraw(cursor_, lengthBefore, cursor_);
         break;
       case EditAction::tab:
-        applyCharacters(std::string(tabStop_bytes - k_ % tabStop_bytes, ' '));
+        applyCharacters(std::string(tabStop_bytes - cursor_ % tabStop_bytes, ' '));
         break;
       case EditAction::toggleInsert:
         insertMode_ = !insertMode_;
         break;
       case EditAction::left:
-        if (k_ > 0) {
+        if (cursor_ > 0) {
           screen_.moveCursorBack();
-          --k_;
+          --cursor_;
         }
         break;
       case EditAction::right:
-        if (k_ < n) {
-          screen_.writeGlyph(static_cast<std::uint8_t>(text_[k_]));
-          ++k_;
+        if (cursor_ < lengthBefore) {
+          screen_.writeGlyph(static_cast<std::uint8_t>(text_[cursor_]));
+          ++cursor_;
           resolvePendingWrap();
         } else {
           batch_.push_back(' ');
@@ -140,17 +193,18 @@ class LineEditor {
         moveTo(0);
         break;
       case EditAction::end:
-        moveTo(n);
+        moveTo(lengthBefore);
         break;
       case EditAction::wordLeft:
-        moveTo(wordLeftOf(k_));
+        moveTo(wordLeftOf(cursor_));
         break;
       case EditAction::wordRight:
-        moveTo(wordRightOf(k_));
+        moveTo(wordRightOf(cursor_));
         break;
       case EditAction::breakLine:
         moveToEnd();
         breakProgram();
+        break;
       case EditAction::toggleKeyLine:
         screen_.toggleKeyLine();
         break;
@@ -192,46 +246,47 @@ class LineEditor {
     batch_.clear();
   }
 
-  // Typed characters at k_, inserted or replacing; refused as a whole beyond the line's limit.
+  // Typed characters at cursor_, inserted or replacing; refused as a whole beyond the line's limit.
   void applyCharacters(const std::string& characters) {
-    const std::size_t n = text_.size();
-    const std::size_t m = characters.size();
-    const std::size_t growth = insertMode_ ? m : (k_ + m > n ? k_ + m - n : 0);
-    if (n + growth > maxLine_bytes) {
+    const std::size_t lengthBefore = text_.size();
+    const std::size_t count = characters.size();
+    const std::size_t growth =
+        insertMode_ ? count : (cursor_ + count > lengthBefore ? cursor_ + count - lengthBefore : 0);
+    if (lengthBefore + growth > maxLine_bytes) {
       screen_.beep();
       return;
     }
     if (insertMode_) {
-      text_.insert(k_, characters);
+      text_.insert(cursor_, characters);
     } else {
-      text_.replace(k_, std::min(m, n - k_), characters);
+      text_.replace(cursor_, std::min(count, lengthBefore - cursor_), characters);
     }
-    redraw(k_, n, k_ + m);
+    redraw(cursor_, lengthBefore, cursor_ + count);
   }
 
-  void moveTo(std::size_t k) { redraw(std::min(k_, k), text_.size(), k); }
+  void moveTo(std::size_t index) { redraw(std::min(cursor_, index), text_.size(), index); }
 
-  // Shows the text from index first on, blanks what a longer text covered, and puts the cursor on k.
-  void redraw(std::size_t first, std::size_t oldLength, std::size_t k) {
-    moveBack(k_ - first);
+  // Shows the text from index first on, blanks what a longer text covered, and puts the cursor on index.
+  void redraw(std::size_t first, std::size_t oldLength, std::size_t index) {
+    moveBack(cursor_ - first);
     writeText(first, text_.size());
     const std::size_t blanks = oldLength > text_.size() ? oldLength - text_.size() : 0;
     for (std::size_t i = 0; i < blanks; ++i) screen_.writeGlyph(' ');
-    moveBack(text_.size() + blanks - k);
-    k_ = k;
+    moveBack(text_.size() + blanks - index);
+    cursor_ = index;
     resolvePendingWrap();
   }
 
-  // The cursor just past the last column shows on the next row, where index k_ is shown.
+  // The cursor just past the last column shows on the next row, where index cursor_ is shown.
   void resolvePendingWrap() {
     if (screen_.cursorColumn() != screen_.columns() + 1) return;
-    screen_.writeGlyph(k_ < text_.size() ? static_cast<std::uint8_t>(text_[k_]) : ' ');
+    screen_.writeGlyph(cursor_ < text_.size() ? static_cast<std::uint8_t>(text_[cursor_]) : ' ');
     screen_.moveCursorBack();
   }
 
   void moveToEnd() {
-    writeText(k_, text_.size());
-    k_ = text_.size();
+    writeText(cursor_, text_.size());
+    cursor_ = text_.size();
   }
 
   void writeText(std::size_t from, std::size_t to) {
@@ -245,7 +300,7 @@ class LineEditor {
   TextScreen& screen_;
   Keyboard& keyboard_;
   std::string text_;
-  std::size_t k_ = 0;
+  std::size_t cursor_ = 0;
   bool insertMode_ = false;
   std::string batch_;
 };
@@ -261,80 +316,13 @@ void writeText(TextScreen& screen, std::string_view text) {
 }  // namespace
 
 std::optional<EditAction> editActionOf(const KeyEvent& event) {
-  switch (event.kind) {
-    case KeyEvent::Kind::ctrlBreak:
-      return EditAction::breakLine;
-    case KeyEvent::Kind::character:
-      switch (event.code) {
-        case 13:
-          return EditAction::endLine;
-        case 27:
-        case 21:
-          return EditAction::clearLine;
-        case 8:
-          return EditAction::deleteBack;
-        case 9:
-          return EditAction::tab;
-        case 18:
-          return EditAction::toggleInsert;
-        case 29:
-          return EditAction::left;
-        case 28:
-          return EditAction::right;
-        case 11:
-          return EditAction::home;
-        case 14:
-          return EditAction::end;
-        case 2:
-          return EditAction::wordLeft;
-        case 6:
-          return EditAction::wordRight;
-        case 5:
-          return EditAction::deleteToEnd;
-        case 10:
-          return EditAction::lineFeed;
-        case 3:
-          return EditAction::breakLine;
-        case 20:
-          return EditAction::toggleKeyLine;
-        case 7:
-        case 12:
-        case 30:
-        case 31:
-          return EditAction::beep;
-        default:
-          return EditAction::type;
-      }
-    case KeyEvent::Kind::extendedKey:
-      if (!inKeyTable(event.code)) return std::nullopt;
-      switch (event.code) {
-        case 0x53:
-          return EditAction::deleteAtCursor;
-        case 0x52:
-          return EditAction::toggleInsert;
-        case 0x4B:
-          return EditAction::left;
-        case 0x4D:
-          return EditAction::right;
-        case 0x47:
-          return EditAction::home;
-        case 0x4F:
-          return EditAction::end;
-        case 0x73:
-          return EditAction::wordLeft;
-        case 0x74:
-          return EditAction::wordRight;
-        case 0x75:
-          return EditAction::deleteToEnd;
-        case 0x85:
-        case 0x86:
-          return EditAction::nothing;
-        default:
-          // F1..F10 do nothing; every other key of the table beeps
-          return event.code >= 0x3B && event.code <= 0x44 ? EditAction::nothing : EditAction::beep;
-      }
+  if (event.kind == KeyEvent::Kind::ctrlBreak) return EditAction::breakLine;
+  if (event.kind == KeyEvent::Kind::extendedKey && !inKeyTable(event.code)) return std::nullopt;
+  for (const EditKeys& keys : editKeyTable) {
+    if (keys.kind == event.kind && event.code >= keys.first && event.code <= keys.last) return keys.action;
   }
-  return std::nullopt;
+  // every other character is typed, and every other extended key of the key table beeps
+  return event.kind == KeyEvent::Kind::character ? EditAction::type : EditAction::beep;
 }
 
 std::string editLine(TextScreen& screen, Keyboard& keyboard) {
@@ -372,12 +360,12 @@ std::optional<std::vector<std::string>> splitItems(std::string_view line, int co
 }
 
 std::vector<std::string> inputItems(TextScreen& screen, Keyboard& keyboard, std::string_view prompt,
-                                    bool noQuestionMark, bool stayOnLine, int count) {
+                                    PromptStyle style, int count) {
   for (;;) {
     writeText(screen, prompt);
-    if (!noQuestionMark) writeText(screen, "? ");
+    if (!style.noQuestionMark) writeText(screen, "? ");
     const std::string line = editLine(screen, keyboard);
-    if (!stayOnLine) screen.newline();
+    if (!style.stayOnLine) screen.newline();
     if (std::optional<std::vector<std::string>> items = splitItems(line, count)) return *items;
     screen.newline();
     writeText(screen, MessageTable::text(messageKey::redoFromStart));

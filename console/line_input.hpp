@@ -43,9 +43,16 @@ std::string editLine(TextScreen& screen, Keyboard& keyboard);
 // Splits a line into count items; nothing when the line does not split so.
 std::optional<std::vector<std::string>> splitItems(std::string_view line, int count);
 
+// What stands around the typed line: "? " after the prompt unless noQuestionMark, and a newline after
+// Enter unless stayOnLine.
+struct PromptStyle {
+  bool noQuestionMark = false;
+  bool stayOnLine = false;
+};
+
 // Writes the prompt, reads a line and splits it into count items, asking again until it splits.
 std::vector<std::string> inputItems(TextScreen& screen, Keyboard& keyboard, std::string_view prompt,
-                                    bool noQuestionMark, bool stayOnLine, int count);
+                                    PromptStyle style, int count);
 
 // Byte-wise unsigned comparison: negative, zero or positive.
 int compareStrings(std::string_view a, std::string_view b);

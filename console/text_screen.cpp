@@ -12,16 +12,45 @@ namespace {
 
 using platform::DisplayClass;
 
-// One geometry of the table with its page count on each display class, in the order of DisplayClass;
-// 0 means the class refuses it.
+// A geometry's page count on each display class; 0 means the class refuses it.
+struct PageCounts {
+  int monochrome;
+  int cga;
+  int ega64k;
+  int ega;
+  int egaOn200LineColour;
+  int mcga;
+  int vga;
+
+  int on(DisplayClass displayClass) const {
+    switch (displayClass) {
+      case DisplayClass::monochrome:
+        return monochrome;
+      case DisplayClass::cga:
+        return cga;
+      case DisplayClass::ega64k:
+        return ega64k;
+      case DisplayClass::ega:
+        return ega;
+      case DisplayClass::egaOn200LineColour:
+        return egaOn200LineColour;
+      case DisplayClass::mcga:
+        return mcga;
+      case DisplayClass::vga:
+        return vga;
+    }
+    return 0;
+  }
+};
+
 struct Geometry {
   int columns;
   int rows;
-  std::array<int, 7> pageCount;
+  PageCounts pages;
 };
 
-// monochrome, cga, ega64k, ega, egaOn200LineColour, mcga, vga
 constexpr std::array<Geometry, 6> geometries = {{
+    // columns, rows, and the pages on: monochrome, cga, ega64k, ega, egaOn200LineColour, mcga, vga
     {40, 25, {0, 8, 8, 8, 8, 8, 8}},
     {80, 25, {1, 4, 4, 8, 8, 8, 8}},
     {40, 43, {0, 0, 4, 8, 0, 0, 8}},
@@ -29,14 +58,11 @@ constexpr std::array<Geometry, 6> geometries = {{
     {40, 50, {0, 0, 0, 0, 0, 0, 4}},
     {80, 50, {0, 0, 0, 0, 0, 0, 4}},
 }};
-static_assert(static_cast<int>(DisplayClass::vga) + 1 == 7);
 
 // The page count of a geometry on a display class; 0 when the class does not accept it.
 int pageCountOf(DisplayClass displayClass, int columns, int rows) {
   for (const Geometry& geometry : geometries) {
-    if (geometry.columns == columns && geometry.rows == rows) {
-      return geometry.pageCount[static_cast<std::size_t>(displayClass)];
-    }
+    if (geometry.columns == columns && geometry.rows == rows) return geometry.pages.on(displayClass);
   }
   return 0;
 }

@@ -13,7 +13,8 @@ void gameOver(TextScreen& screen, Keyboard& keyboard) {
   screen.locate(20, 15, 0);
   screen.printLine("GAME OVER!");
   screen.locate(22, 12, 0);
-  const std::string answer = inputItems(screen, keyboard, "Play again?(y/n)", true, false, 1).front();
+  constexpr PromptStyle answerOnTheNextRow{.noQuestionMark = true, .stayOnLine = false};
+  const std::string answer = inputItems(screen, keyboard, "Play again?(y/n)", answerOnTheNextRow, 1).front();
   if (compareStrings(answer, "n") == 0) endProgram();
 }
 

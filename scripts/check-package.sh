@@ -16,6 +16,12 @@ echo "== $package"
 dpkg-deb --info "$package"
 dpkg-deb --contents "$package"
 
+echo "== compiled with Debian's flags as given"
+if grep -E -- '-O(3|fast)\b' build/package/compile_commands.json; then
+  echo "the package's objects are compiled with an optimisation level beyond Debian's" >&2
+  exit 1
+fi
+
 echo "== lintian"
 lintian --fail-on error --display-info "$package"
 

@@ -2,6 +2,9 @@
 # Builds the fuzz targets with clang and runs each for a bounded time from its committed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# clang-16 and its libFuzzer runtime come with the "ci" group, the libraries the build finds with "play"
+scripts/install-deps.sh play
+scripts/install-deps.sh ci
 seconds="${FUZZ_SECONDS:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

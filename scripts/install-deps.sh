@@ -29,5 +29,25 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo=(sudo)
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+
+# Another apt (an automatic upgrade, another build) may hold its locks: wait for them, within a limit.
+# apt waits for dpkg's lock itself; its lists' lock it does not, so a failure on a lock is tried again.
+lock_seconds=600
+deadline=$((SECONDS + lock_seconds))
+errors="$(mktemp)"
+trap 'rm -f "$errors"' EXIT
+apt_get() {
+  local said=""
+  until DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$((deadline - SECONDS))" "$@" 2>"$errors"; do
+    if ! grep -q 'Could not get lock' "$errors" || ((SECONDS >= deadline)); then
+      cat "$errors" >&2
+      return 1
+    fi
+    [ -n "$said" ] || echo "$0: another apt holds its lock; waiting for it (up to ${lock_seconds}s)" >&2
+    said=yes
+    sleep 2
+  done
+  cat "$errors" >&2
+}
+apt_get update -qq
+apt_get install -y -qq "${missing[@]}"

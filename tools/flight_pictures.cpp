@@ -1,10 +1,12 @@
-// Draws cavedart's icons and the README's screenshot from a real frame: the game flies on the scripted
-// platform, and the frame it shows is drawn as the window draws it.
+// Draws cavedart's icons, the window's own icon and the README's screenshot from a real frame: the game
+// flies on the scripted platform, and the frame it shows is drawn as the window draws it.
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,11 +86,23 @@ Area iconArea(const FlownFrame& frame) {
   return Area{centreX - iconWidthDots / 2, centreY - heightLines / 2, iconWidthDots, heightLines};
 }
 
-void writePictures(const std::filesystem::path& directory, const std::vector<int>& iconSizes) {
+// The window's icon as the program takes it in: the bytes of its pixels, row by row.
+void writeRawPixels(const std::filesystem::path& path, const Image& image) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(image.pixels.data()),
+             static_cast<std::streamsize>(image.pixels.size() * sizeof(platform::dots::Rgba)));
+  file.close();
+  if (!file) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+void writePictures(const std::filesystem::path& directory, int windowIconSize,
+                   const std::vector<int>& iconSizes) {
   const FlownFrame frame = flyTheGame(platform::dots::loadFontFile(platform::dots::defaultFontPath));
   std::filesystem::create_directories(directory);
   writePng((directory / "screenshot.png").string(), screenshotOf(frame.picture));
   const Area icon = iconArea(frame);
+  writeRawPixels(directory / "window_icon.rgba",
+                 resample(frame.picture, icon, windowIconSize, windowIconSize));
   for (int size : iconSizes) {
     const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
     const std::filesystem::path folder = directory / "hicolor" / sizeName / "apps";
@@ -101,14 +115,14 @@ void writePictures(const std::filesystem::path& directory, const std::vector<int
 }  // namespace cavedart::tools
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: cavedart_flight_pictures DIRECTORY ICON_SIZE...\n";
+  if (argc < 4) {
+    std::cerr << "usage: cavedart_flight_pictures DIRECTORY WINDOW_ICON_SIZE ICON_SIZE...\n";
     return 2;
   }
   try {
     std::vector<int> iconSizes;
-    for (int i = 2; i < argc; ++i) iconSizes.push_back(std::stoi(argv[i]));
-    cavedart::tools::writePictures(argv[1], iconSizes);
+    for (int i = 3; i < argc; ++i) iconSizes.push_back(std::stoi(argv[i]));
+    cavedart::tools::writePictures(argv[1], std::stoi(argv[2]), iconSizes);
     return EXIT_SUCCESS;
   } catch (const cavedart::platform::dots::FontError& failure) {
     std::cerr << "cavedart_flight_pictures: " << failure.what() << " (the font comes with Debian's package "

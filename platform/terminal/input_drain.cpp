@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <span>
 
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/keys/key_decoder.hpp"
 #include "platform/terminal/tty.hpp"
 
 namespace cavedart::platform::terminal {

@@ -12,11 +12,11 @@
 #include <ctime>
 
 #include "platform/host_ended.hpp"
-#include "platform/terminal/glyph_output.hpp"
 #include "platform/terminal/input_drain.hpp"
-#include "platform/terminal/presentation_sequences.hpp"
+#include "platform/terminal/keys/width_probe.hpp"
+#include "platform/terminal/present/glyph_output.hpp"
+#include "platform/terminal/present/presentation_sequences.hpp"
 #include "platform/terminal/tty.hpp"
-#include "platform/terminal/width_probe.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -54,12 +54,12 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
       suspendKey_(queue_),
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
-      writer_(files.terminal) {
+      writer_(files.terminal),
+      now_ns_(clock_ns()),
+      pace_(settings.frame_ns, now_ns_) {
   if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
   inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
   outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
-  now_ns_ = clock_ns();
-  nextSample_ns_ = now_ns_;
   signals_.emplace();
   undo_.push([this] { signals_.reset(); });
   emergency_.emplace();
@@ -78,19 +78,11 @@ TerminalHost::~TerminalHost() {
     message += "\n";
     writeAll(files_.error, message);
   }
-  if (!outputIsConsole_ || console_.empty() || writer_.stalled()) return;
+  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
   // What went to standard output stays on the user's screen.
   GlyphTable glyphs(settings_.traits.utf8, 1);
-  std::string text;
-  for (char c : console_.written()) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r' || byte == '\n') {
-      text += c;
-    } else if (byte != '\a') {
-      text += glyphs.glyphOf(byte);
-    }
-  }
-  writeAll(files_.output, text);
+  writeAll(files_.output,
+           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
 }
 
 void TerminalHost::takeTerminal() {
@@ -153,11 +145,6 @@ void TerminalHost::armEmergency() {
   emergency_->arm(files_.terminal, saved_, restore);
 }
 
-void TerminalHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
-}
-
 void TerminalHost::poll(KeyboardSink& sink) {
   // The terminal is read when the host wakes, so this costs no system call.
   queue_.deliverStrokes(sink);
@@ -175,15 +162,12 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
       wake(std::nullopt, true);
       continue;
     }
-    if (now_ns_ >= nextSample_ns_) break;
-    wake(nextSample_ns_, keysAtOnce);
+    if (now_ns_ >= pace_.due_ns()) break;
+    wake(pace_.due_ns(), keysAtOnce);
   }
   if (!keysAtOnce) readTerminal();
   decoder_.advanceTo(now_ms());
-  // Due a frame after the last was due, so that the pace does not drift; late by more than a frame
-  // (stopped, or slower than asked) it counts afresh from now.
-  nextSample_ns_ += settings_.frame_ns;
-  if (nextSample_ns_ <= now_ns_) nextSample_ns_ = now_ns_ + settings_.frame_ns;
+  pace_.frameTaken(now_ns_);
   queue_.deliverAtSample(sink);
 }
 
@@ -220,9 +204,7 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
     standardOutput_ += static_cast<char>(byte);
     return;
   }
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
@@ -303,7 +285,7 @@ void TerminalHost::suspend() {
 void TerminalHost::refreshSize() {
   if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};
   presenter_.invalidate();
-  changed_ = true;
+  shown_.invalidate();
 }
 
 bool TerminalHost::tooSmall() const {
@@ -317,15 +299,10 @@ void TerminalHost::presentIfChanged() {
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();
-  if (!writer_.idle() || (!changed_ && !beepPending_)) return;
+  if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
   out_.clear();
-  if (shown_.kept() && changed_) {
-    DisplayFrame frame = shown_.withConsoleText(console_);
-    presenter_.present(frame, size_, out_);
-  }
-  if (beepPending_) out_ += '\a';
-  changed_ = false;
-  beepPending_ = false;
+  if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
+  if (beeps_.take()) out_ += '\a';
   if (!writer_.send(out_)) terminalGone();
 }
 

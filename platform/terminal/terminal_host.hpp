@@ -9,17 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_text.hpp"
+#include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/pc_host.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/presenter.hpp"
+#include "platform/terminal/keys/key_decoder.hpp"
+#include "platform/terminal/keys/suspend_key.hpp"
+#include "platform/terminal/present/presenter.hpp"
+#include "platform/terminal/present/terminal_traits.hpp"
+#include "platform/terminal/present/terminal_writer.hpp"
 #include "platform/terminal/signal_emergency.hpp"
 #include "platform/terminal/signal_flags.hpp"
-#include "platform/terminal/suspend_key.hpp"
 #include "platform/terminal/terminal_host_undo.hpp"
-#include "platform/terminal/terminal_traits.hpp"
-#include "platform/terminal/terminal_writer.hpp"
 
 namespace cavedart::platform::terminal {
 
@@ -44,7 +45,7 @@ struct HostFiles {
 };
 
 struct HostSettings {
-  std::int64_t frame_ns = 1'000'000'000 / 18;
+  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
@@ -56,7 +57,7 @@ struct HostSettings {
 // it goes, also when the program unwinds through HostEnded, which its waits throw when the terminal
 // goes away (129) or a signal tells the program to stop (128 + the signal). Ctrl-Z and SIGTSTP
 // suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after.
-class TerminalHost final : public Display, public KeyboardDevice, public StandardStreams {
+class TerminalHost final : public PcHost {
  public:
   // Throws TerminalUnavailable, after giving back whatever it had already taken.
   TerminalHost(HostFiles files, HostSettings settings);
@@ -65,17 +66,8 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
   bool releasesReported() const { return protocolFlags_.has_value(); }
 
-  DisplayClass displayClass() const override { return DisplayClass::vga; }
-  // 80 x 25 colour text, page 0, the cursor at the top left.
-  DisplayStartState startState() const override { return DisplayStartState{}; }
-  void show(const DisplayFrame& frame) override;
-  void beep() override { beepPending_ = true; }
-
-  // The release of the Enter that started the program.
-  std::uint8_t startScanByte() const override { return 0x9C; }
   void poll(KeyboardSink& sink) override;
   void pollAtSample(KeyboardSink& sink) override;
   void waitForInput() override;
@@ -127,13 +119,9 @@ class TerminalHost final : public Display, public KeyboardDevice, public Standar
   TerminalWriter writer_;
   TerminalSize size_{80, 24};
   std::int64_t now_ns_ = 0;  // when the host last woke
-  std::int64_t nextSample_ns_ = 0;
+  FramePace pace_;
   std::optional<int> savedFileFlags_;
 
-  ShownPage shown_;
-  bool changed_ = false;
-  bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
-  ConsoleText console_;
   std::string out_;
 
   std::optional<SignalFlags> signals_;

@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace cavedart::platform::web {
+#include "platform/host_frame/frame_pace.hpp"
 
-inline constexpr int maxFramesPerSecond = 1000;
-// The pace of the PC timer, 18.2 ticks a second, in whole frames, as in the other hosts.
-inline constexpr int defaultFramesPerSecond = 18;
+namespace cavedart::platform::web {
 
 // What the page's address asks of the game: `?fps=N`.
 struct PageOptions {

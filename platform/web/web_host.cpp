@@ -1,14 +1,20 @@
 #include "platform/web/web_host.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dots/picture_fit.hpp"
 #include "platform/physical_keys/usb_hid_keys.hpp"
 
 namespace cavedart::platform::web {
+namespace {
+
+constexpr double nsPerMs = 1e6;
+
+}  // namespace
 
 WebHost::WebHost(const dots::Font& font, double frame_ms)
-    : frame_ms_(frame_ms), start_ms_(pageNow_ms()), dots_(font) {
+    : pace_(std::llround(frame_ms * nsPerMs)), start_ms_(pageNow_ms()), dots_(font) {
   attachHost(this);
 }
 
@@ -54,13 +60,8 @@ void WebHost::focusLost() {
   keys_.releaseAll();
 }
 
-void WebHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
-}
-
 void WebHost::pollAtSample(KeyboardSink& sink) {
-  double due_ms = lastSample_ms_ + frame_ms_;
+  const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     double wait_ms = due_ms - now_ms;
@@ -68,9 +69,7 @@ void WebHost::pollAtSample(KeyboardSink& sink) {
     waitForPage(wait_ms);
     held_.advance(sinceStart());
   }
-  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
-  const double now_ms = pageNow_ms();
-  lastSample_ms_ = now_ms - due_ms < frame_ms_ ? due_ms : now_ms;
+  pace_.frameTaken(std::llround(pageNow_ms() * nsPerMs));
   queue_.deliverAtSample(sink);
 }
 
@@ -90,9 +89,7 @@ void WebHost::waitForInput() {
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 void WebHost::present() {
@@ -100,14 +97,9 @@ void WebHost::present() {
     placeCanvas(dots::fitPicture(size.width, size.height));
     placedFor_ = size;
   }
-  if (beepPending_) soundBeep();
-  beepPending_ = false;
+  if (beeps_.take()) soundBeep();
   if (!shown_.kept()) return;
-  if (changed_) {
-    drawn_ = shown_.withConsoleText(console_);
-    changed_ = false;
-  }
-  dots::DotRect rect = dots_.draw(drawn_, dots::blinkPhaseAt(sinceStart()));
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 

@@ -2,16 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/controls/gamepad.hpp"
 #include "platform/controls/held_controls.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/pc_host.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -23,14 +23,12 @@ namespace cavedart::platform::web {
 // page's physical key presses and releases turned into what a PC keyboard sends, and the standard
 // streams as the console, whose text is drawn over the page. Its waits hand control back to the
 // browser, so the page stays live while the program waits for a frame's time or a key.
-class WebHost final : public Display, public KeyboardDevice, public StandardStreams {
+class WebHost final : public PcHost {
  public:
   WebHost(const dots::Font& font, double frame_ms);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
-
-  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
 
   // From the page's key handlers: the key's KeyboardEvent.code and the character its layout typed.
   void keyEvent(std::string_view code, KeyAction action, char32_t text);
@@ -45,14 +43,6 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   void focusLost();
   void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
 
-  DisplayClass displayClass() const override { return DisplayClass::vga; }
-  // 80 x 25 colour text, page 0, the cursor at the top left.
-  DisplayStartState startState() const override { return DisplayStartState{}; }
-  void show(const DisplayFrame& frame) override;
-  void beep() override { beepPending_ = true; }
-
-  // As if the Enter that opened the page had just been released, so the game starts at once.
-  std::uint8_t startScanByte() const override { return 0x9C; }
   void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
   void pollAtSample(KeyboardSink& sink) override;
   void waitForInput() override;
@@ -72,9 +62,8 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   double untilRepeat_ms() const;
 
-  double frame_ms_;
+  FramePace pace_;  // the first frame is due at once
   double start_ms_;
-  double lastSample_ms_ = -std::numeric_limits<double>::infinity();  // the first sample is due at once
   InputQueue queue_;
   PhysicalKeyboard keys_{queue_};
   bool keysArrived_ = false;
@@ -84,11 +73,6 @@ class WebHost final : public Display, public KeyboardDevice, public StandardStre
   }};
 
   dots::PageDots dots_;
-  ShownPage shown_;
-  DisplayFrame drawn_;  // the shown page, with the console's text laid over it when there is any
-  bool changed_ = false;
-  bool beepPending_ = false;  // the beeps of one frame ring once, however many there were
-  ConsoleText console_;
   PageSize placedFor_;
 };
 

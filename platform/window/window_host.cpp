@@ -48,6 +48,15 @@ int millisecondsUntil(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+// The steady clock's time as the frame pace counts it, and back.
+std::int64_t nanosecondsOf(std::chrono::steady_clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+std::chrono::steady_clock::time_point timeOf(std::int64_t when_ns) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(when_ns)));
+}
+
 }  // namespace
 
 SdlLibrary::SdlLibrary() {
@@ -69,6 +78,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
+      pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
       pageDots_(font),
       wakeEvent_(SDL_RegisterEvents(1)),
@@ -86,21 +96,8 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
 WindowHost::ConsoleEcho::~ConsoleEcho() {
   if (console.empty() || !isatty(output)) return;
   // What went to standard output stays readable once the window has gone.
-  std::string text;
-  for (char c : console.written()) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r' || byte == '\n') {
-      text += c;
-    } else if (byte != '\a') {
-      appendUtf8(codePage437[byte], text);
-    }
-  }
-  writeAll(output, text);
-}
-
-void WindowHost::show(const DisplayFrame& frame) {
-  shown_.keep(frame);
-  changed_ = true;
+  writeAll(output,
+           console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
 }
 
 void WindowHost::poll(KeyboardSink& sink) {
@@ -112,14 +109,11 @@ void WindowHost::poll(KeyboardSink& sink) {
 }
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
-  const std::chrono::nanoseconds frame(settings_.frame_ns);
-  const Clock::time_point due = lastSample_ + frame;
+  const Clock::time_point due = timeOf(pace_.due_ns());
   do {
     serveWindow(due);
   } while (Clock::now() < due);
-  // Samples keep to a fixed grid, so the rate is the one asked; after a stall the grid starts again
-  const Clock::time_point now = Clock::now();
-  lastSample_ = now - due < frame ? due : now;
+  pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
 
@@ -151,9 +145,7 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
     writeAll(files_.output, std::string_view(&c, 1));
     return;
   }
-  console_.write(byte, shown_.frame().cursor.row, shown_.frame().cursor.column);
-  if (byte == '\a') beepPending_ = true;
-  changed_ = true;
+  writeConsole(byte);
 }
 
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
@@ -221,16 +213,13 @@ void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
     dots::DotRect changed;
-    if (changed_ || phase != phase_) {
-      DisplayFrame frame = shown_.withConsoleText(console_);
-      changed = pageDots_.draw(frame, phase);
+    if (shown_.changed() || phase != phase_) {
+      changed = pageDots_.draw(shown_.toDraw(), phase);
       phase_ = phase;
-      changed_ = false;
     }
     picture_.show(pageDots_.dots(), changed);
   }
-  if (beepPending_) beeper_.beep(Clock::now());
-  beepPending_ = false;
+  if (beeps_.take()) beeper_.beep(Clock::now());
 }
 
 void WindowHost::actOnSignals() const {

@@ -5,8 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/console_text.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/host_frame/frame_pace.hpp"
+#include "platform/host_frame/pc_host.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
@@ -18,7 +19,7 @@
 namespace cavedart::platform::window {
 
 struct WindowSettings {
-  std::int64_t frame_ns = 1'000'000'000 / 18;
+  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   bool fullscreen = false;
 };
 
@@ -42,7 +43,7 @@ class SdlLibrary {
 // streams, which are the console unless they are a file or a pipe. Closing the window ends
 // the program at once with 0, and its waits throw HostEnded with 128 + the signal for the signals that
 // end it. The window and the audio device are given back when it goes.
-class WindowHost final : public Display, public KeyboardDevice, public StandardStreams {
+class WindowHost final : public PcHost {
  public:
   // Throws WindowUnavailable. The font must outlive the host.
   WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files = {});
@@ -52,16 +53,6 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  Platform platform(FaultTraps& traps) { return Platform{*this, *this, *this, traps}; }
-
-  DisplayClass displayClass() const override { return DisplayClass::vga; }
-  // 80 x 25 colour text, page 0, the cursor at the top left.
-  DisplayStartState startState() const override { return DisplayStartState{}; }
-  void show(const DisplayFrame& frame) override;
-  void beep() override { beepPending_ = true; }
-
-  // The release of the Enter that started the program.
-  std::uint8_t startScanByte() const override { return 0x9C; }
   void poll(KeyboardSink& sink) override;
   void pollAtSample(KeyboardSink& sink) override;
   void waitForInput() override;
@@ -86,24 +77,20 @@ class WindowHost final : public Display, public KeyboardDevice, public StandardS
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   Clock::time_point start_ = Clock::now();
-  Clock::time_point lastSample_ = start_;
+  FramePace pace_;
 
   InputQueue queue_;
   PhysicalKeyboard keyboard_{queue_};
   KeyEvents keyEvents_;
 
-  ShownPage shown_;
-  bool changed_ = false;
-  bool beepPending_ = false;  // the beeps of one frame sound once, however many there were
   dots::BlinkPhase phase_;
-  ConsoleText console_;
   // Writes the console's text on standard output when it goes, which is after the window and SDL,
   // as they are declared after it.
   struct ConsoleEcho {
     const ConsoleText& console;
     int output;
     ~ConsoleEcho();
-  } echo_{console_, files_.output};
+  } echo_{shown_.console(), files_.output};
   dots::PageDots pageDots_;
 
   std::vector<std::uint8_t> inputBuffer_;

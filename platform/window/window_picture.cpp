@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dots/picture_fit.hpp"
+#include "platform/window/window_icon.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -95,6 +96,7 @@ WindowPicture::WindowPicture(bool fullscreen) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unavailable("cannot open a window");
   }
+  giveWindowIcon(window_);
   if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
   renderer_ = createRenderer(window_);
   if (renderer_ != nullptr) {

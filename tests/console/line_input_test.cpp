@@ -266,7 +266,9 @@ TEST_F(EditLineTest, EachRedirectedByteIsShownBeforeTheNextIsRead) {
 
 TEST_F(EditLineTest, RedirectedInputIsReadNoFurtherThanTheLine) {
   redirectInput("n\rrest");
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1), Items{"n"});
+  EXPECT_EQ(
+      inputItems(screen(), keyboard(), "Play again?(y/n)", {.noQuestionMark = true, .stayOnLine = false}, 1),
+      Items{"n"});
   EXPECT_EQ(keyboard().readKey(), "r");
 }
 
@@ -309,7 +311,9 @@ class InputItemsTest : public InputTest {};
 TEST_F(InputItemsTest, TheGamePromptReadsAnAnswer) {
   screen().locate(22, 12);
   press(keys({"n", key::enter}));
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1), Items{"n"});
+  EXPECT_EQ(
+      inputItems(screen(), keyboard(), "Play again?(y/n)", {.noQuestionMark = true, .stayOnLine = false}, 1),
+      Items{"n"});
   EXPECT_EQ(row(22), std::string(11, ' ') + "Play again?(y/n)n");
   EXPECT_EQ(screen().cell(1, 22, 28).character, 'n');
   EXPECT_EQ(cursor(), std::make_pair(23, 1));
@@ -318,7 +322,9 @@ TEST_F(InputItemsTest, TheGamePromptReadsAnAnswer) {
 TEST_F(InputItemsTest, ARefusedLineAsksAgainBelowRedoFromStart) {
   screen().locate(22, 12);
   press(keys({"n,y", key::enter, "n", key::enter}));
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1), Items{"n"});
+  EXPECT_EQ(
+      inputItems(screen(), keyboard(), "Play again?(y/n)", {.noQuestionMark = true, .stayOnLine = false}, 1),
+      Items{"n"});
   EXPECT_EQ(row(22), std::string(11, ' ') + "Play again?(y/n)n,y");
   EXPECT_EQ(row(23), "");
   EXPECT_EQ(row(24), "Redo from start");
@@ -330,8 +336,9 @@ TEST_F(InputItemsTest, ARefusedLineAsksAgainBelowRedoFromStart) {
 TEST_F(InputItemsTest, ALineOverTwoRowsEndsOnTheRowWhereEnterWasTaken) {
   screen().locate(22, 12);
   press(keys({"abcdefghijklmnopqrst", key::home, key::enter}));
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1),
-            Items{"abcdefghijklmnopqrst"});
+  EXPECT_EQ(
+      inputItems(screen(), keyboard(), "Play again?(y/n)", {.noQuestionMark = true, .stayOnLine = false}, 1),
+      Items{"abcdefghijklmnopqrst"});
   EXPECT_EQ(row(22), std::string(11, ' ') + "Play again?(y/n)abcdefghijklm");
   EXPECT_EQ(row(23), "nopqrst");
   EXPECT_EQ(cursor(), std::make_pair(23, 1));
@@ -341,7 +348,9 @@ TEST_F(InputItemsTest, KeysWaitingBeforeThePromptAreTypedAtIt) {
   typeAhead({key::right, key::up, {'n', 0x31}});
   screen().locate(22, 12);
   press({key::enter});
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Play again?(y/n)", true, false, 1), Items{"n"});
+  EXPECT_EQ(
+      inputItems(screen(), keyboard(), "Play again?(y/n)", {.noQuestionMark = true, .stayOnLine = false}, 1),
+      Items{"n"});
   EXPECT_EQ(row(22), std::string(11, ' ') + "Play again?(y/n) n");
   EXPECT_EQ(beeps(), 1);
 }
@@ -349,7 +358,8 @@ TEST_F(InputItemsTest, KeysWaitingBeforeThePromptAreTypedAtIt) {
 TEST_F(InputItemsTest, TheQuestionMarkAndStayingOnTheLine) {
   screen().locate(3, 1);
   press(keys({"a,b", key::enter}));
-  EXPECT_EQ(inputItems(screen(), keyboard(), "Name", false, true, 2), (Items{"a", "b"}));
+  EXPECT_EQ(inputItems(screen(), keyboard(), "Name", {.noQuestionMark = false, .stayOnLine = true}, 2),
+            (Items{"a", "b"}));
   EXPECT_EQ(row(3), "Name? a,b");
   EXPECT_EQ(cursor(), std::make_pair(3, 10));
 }
@@ -365,7 +375,8 @@ TEST(InputItemsProgram, TheBreakKeyEndsTheProgramWithBreakAfterTheTypedText) {
       screen.setSize(40, 43);
       screen.setTextMode(0, omitted, 1, 1);
       screen.locate(22, 12, 0);
-      inputItems(screen, machine.keyboard(), "Play again?(y/n)", true, false, 1);
+      inputItems(screen, machine.keyboard(), "Play again?(y/n)",
+                 {.noQuestionMark = true, .stayOnLine = false}, 1);
     });
     EXPECT_EQ(status, exitStatus::breakAtInput);
     EXPECT_EQ(host.streams.output(), "*Break*\r\nHit any key to return to system\r\n");

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -111,6 +112,28 @@ TEST(WindowDesktop, TheEntryNamesTheWindowsClass) {
   WindowSession session;
   ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
   EXPECT_EQ(named, session.game.windowClass());
+}
+
+// Window managers that read no desktop entry show the window's own icon: the one the build drew.
+TEST(WindowDesktop, TheWindowCarriesTheBuildsIcon) {
+  std::ifstream file(CAVEDART_WINDOW_ICON_PIXELS, std::ios::binary);
+  const std::string rgba((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(rgba.empty()) << CAVEDART_WINDOW_ICON_PIXELS;
+  WindowSession session;
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  const std::vector<unsigned long> icon = session.game.windowIcon();
+  ASSERT_GE(icon.size(), 2U) << "no _NET_WM_ICON";
+  const unsigned long size = icon[0];
+  ASSERT_EQ(icon[1], size);
+  ASSERT_EQ(size * size * 4, rgba.size());
+  ASSERT_EQ(icon.size(), 2 + size * size);
+  for (std::size_t i = 0; i < size * size; ++i) {
+    const auto byte = [&](std::size_t channel) {
+      return static_cast<unsigned long>(std::uint8_t(rgba[i * 4 + channel]));
+    };
+    const unsigned long argb = byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+    ASSERT_EQ(icon[2 + i], argb) << "pixel " << i % size << "," << i / size;
+  }
 }
 
 }  // namespace

@@ -116,10 +116,17 @@ WindowGame::~WindowGame() {
 }
 
 bool WindowGame::findWindow() {
-  const auto until = Clock::now() + windowDeadline;
+  return findWindowBy({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}, windowDeadline);
+}
+
+bool WindowGame::findWindowTitled(const std::string& title, milliseconds deadline) {
+  return findWindowBy({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, deadline);
+}
+
+bool WindowGame::findWindowBy(const std::vector<std::string>& command, milliseconds deadline) {
+  const auto until = Clock::now() + deadline;
   while (Clock::now() < until && running()) {
-    ToolRun search =
-        runOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
+    ToolRun search = runOnDisplay(display_, command);
     std::istringstream ids(search.output);
     if (ids >> window_) {
       runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
@@ -163,6 +170,28 @@ std::string WindowGame::windowClass() const {
   }
   XCloseDisplay(x);
   return name;
+}
+
+std::vector<unsigned long> WindowGame::windowIcon() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_ICON", False),
+                         0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    // Xlib hands 32-bit items as longs, whose upper half is not the window's
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i) icon.push_back(items[i] & 0xFFFFFFFFUL);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return icon;
 }
 
 void WindowGame::closeWindow() {

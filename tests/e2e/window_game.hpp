@@ -52,6 +52,8 @@ class WindowGame {
 
   // Waits for the window to show and gives it the focus; false when none came.
   bool findWindow();
+  // The same for a window of this title, whoever made it (a message box has no process named on it).
+  bool findWindowTitled(const std::string& title, milliseconds deadline = windowDeadline);
   std::optional<Screenshot> screenshot() const;
   // Waits until a screenshot meets the condition (or the program ends, or the deadline).
   std::optional<Screenshot> waitForPicture(const std::function<bool(const Screenshot&)>& condition,
@@ -61,6 +63,8 @@ class WindowGame {
   void keys(const std::vector<std::string>& commands);
   // The class of WM_CLASS, by which a desktop finds the window's launcher and its icon.
   std::string windowClass() const;
+  // The window's _NET_WM_ICON as X gives it: width, height, then a pixel a number (0xAARRGGBB).
+  std::vector<unsigned long> windowIcon() const;
   // As the window manager's close button asks it.
   void closeWindow();
   // The keyboard's focus goes away from every window.
@@ -77,6 +81,8 @@ class WindowGame {
   std::string terminalOutput() const;
 
  private:
+  bool findWindowBy(const std::vector<std::string>& search, milliseconds deadline);
+
   const VirtualDisplay& display_;
   pid_t pid_ = -1;
   std::string window_;

@@ -2,56 +2,17 @@
 // plain key, which must come through. Input: a mode byte (bit 0 reported releases, bit 1 the width
 // probe's answer awaited), then chunks of [length, time step in ms, bytes...]; a length with bit 7 set
 // only lets time pass.
-#include <array>
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <span>
 
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/keys/key_decoder.hpp"
+#include "tests/fuzz/scan_byte_model.hpp"
 
-namespace {
-
-using cavedart::platform::KeyboardSink;
+using cavedart::fuzz::check;
+using cavedart::fuzz::ScanByteModel;
 using cavedart::platform::KeyStroke;
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// Checks the scan bytes as a PC keyboard would send them: 0xE0 only before a code, and every break
-// after a make of the same key.
-class ScanByteModel final : public KeyboardSink {
- public:
-  void scanByte(std::uint8_t byte) override {
-    if (byte == 0xE0) {
-      check(!prefixed_);
-      prefixed_ = true;
-      return;
-    }
-    bool& down = down_[prefixed_ ? 1 : 0][byte & 0x7F];
-    if (byte & 0x80) {
-      check(down);
-      down = false;
-    } else {
-      down = true;
-    }
-    prefixed_ = false;
-  }
-  void keyStroke(const KeyStroke& stroke) override {
-    check(!prefixed_);
-    check(stroke.character != 0 || stroke.scanCode != 0);  // never Ctrl-Break
-    lastStroke_ = stroke;
-  }
-  bool betweenBytes() const { return !prefixed_; }
-  const KeyStroke& lastStroke() const { return lastStroke_; }
-
- private:
-  bool prefixed_ = false;
-  KeyStroke lastStroke_;
-  std::array<std::array<bool, 128>, 2> down_{};
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -71,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       decoder.feed(input.subspan(2, length), now_ms);
     }
     check(model.betweenBytes());
+    check(!model.ctrlBreakSeen());  // a terminal has no Break key
     std::optional<std::int64_t> deadline_ms = decoder.deadline_ms();
     check(!deadline_ms || *deadline_ms > now_ms);
     input = input.subspan(2 + (timeOnly ? 0 : length));

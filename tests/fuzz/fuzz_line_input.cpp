@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(editLine(screen, keyboard).size() <= maxLine_bytes, "a line of at most 255 bytes");
     }
     for (;;) {
-      const std::vector<std::string> items =
-          inputItems(screen, keyboard, prompt, noQuestionMark, stayOnLine, count);
+      const std::vector<std::string> items = inputItems(
+          screen, keyboard, prompt, {.noQuestionMark = noQuestionMark, .stayOnLine = stayOnLine}, count);
       check(items.size() == static_cast<std::size_t>(count), "item count");
       std::size_t total_bytes = 0;
       for (const std::string& item : items) total_bytes += item.size();

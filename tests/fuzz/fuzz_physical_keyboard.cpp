@@ -2,68 +2,14 @@
 // key, 0xE0 must come only before a code, and after the focus is lost no key may be left down.
 // Input: 5-byte events [usage low, usage high, action, text low, text high]; action % 5 is press, repeat,
 // release, release all, set the locks (from bits 3 and 4); bit 7 adds 0x10000 to the text.
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/physical_keys/physical_keyboard.hpp"
+#include "tests/fuzz/scan_byte_model.hpp"
 
-namespace {
-
+using cavedart::fuzz::check;
+using cavedart::fuzz::ScanByteModel;
 using cavedart::platform::KeyAction;
-using cavedart::platform::KeyboardSink;
-using cavedart::platform::KeyStroke;
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// The keys down as the bytes tell them; Pause's 0xE1 group is a press and release at once.
-class ScanByteModel final : public KeyboardSink {
- public:
-  void scanByte(std::uint8_t byte) override {
-    if (pauseBytesLeft_ > 0) {
-      --pauseBytesLeft_;
-      return;
-    }
-    if (byte == 0xE1) {
-      check(!prefixed_);
-      pauseBytesLeft_ = 2;
-      return;
-    }
-    if (byte == 0xE0) {
-      check(!prefixed_);
-      prefixed_ = true;
-      return;
-    }
-    bool& down = down_[prefixed_ ? 1 : 0][byte & 0x7F];
-    if (byte & 0x80) {
-      check(down);
-      down = false;
-    } else {
-      down = true;
-    }
-    prefixed_ = false;
-  }
-  void keyStroke(const KeyStroke&) override { check(betweenBytes()); }
-
-  bool betweenBytes() const { return !prefixed_ && pauseBytesLeft_ == 0; }
-  bool noneDown() const {
-    for (const auto& set : down_) {
-      for (bool down : set) {
-        if (down) return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  bool prefixed_ = false;
-  int pauseBytesLeft_ = 0;
-  std::array<std::array<bool, 128>, 2> down_{};
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ScanByteModel model;

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_text.hpp"
+#include "platform/host_frame/console_text.hpp"
+#include "platform/host_frame/shown_page.hpp"
 
 namespace cavedart::platform {
 namespace {
@@ -77,25 +78,42 @@ TEST(ConsoleText, KeepsWhereItStartedAndEveryByte) {
   EXPECT_EQ(console.written(), "a\r\nb");
 }
 
+TEST(ConsoleText, EchoesItsLinesWithTheGlyphsSpelledAsAsked) {
+  ConsoleText console;
+  for (char c : std::string("ab\a\r\n\x01z\b")) console.write(static_cast<std::uint8_t>(c), 1, 1);
+  std::string echo =
+      console.echo([](std::uint8_t code, std::string& out) { out += "<" + std::to_string(code) + ">"; });
+  EXPECT_EQ(echo, "<97><98>\r\n<1><122><8>");
+}
+
 // A host presents at its own pace, after the program has drawn on: what it keeps is a copy.
 TEST(ShownPage, KeepsACopyAndLaysTheConsolesTextOverIt) {
   std::vector<Cell> page = dottedPage();
   ShownPage shown;
   EXPECT_FALSE(shown.kept());
+  EXPECT_FALSE(shown.changed());
   shown.keep(DisplayFrame{page, columns, rows, true, CursorView{true, 2, 3, 6, 7}});
   page.assign(page.size(), Cell{'x', 0x07});
-
-  ConsoleText console;
-  std::vector<Cell> drawn(shown.withConsoleText(console).cells.begin(),
-                          shown.withConsoleText(console).cells.end());
   EXPECT_TRUE(shown.kept());
+  EXPECT_TRUE(shown.changed());
+
+  std::vector<Cell> drawn(shown.toDraw().cells.begin(), shown.toDraw().cells.end());
+  EXPECT_FALSE(shown.changed());
   EXPECT_EQ(picture(drawn), "1.....\n2.....\n3.....\n");
 
-  for (char c : std::string("ok")) console.write(static_cast<std::uint8_t>(c), 2, 3);
-  DisplayFrame withText = shown.withConsoleText(console);
+  // The console's text starts at the shown page's cursor.
+  for (char c : std::string("ok")) shown.writeConsole(static_cast<std::uint8_t>(c));
+  EXPECT_TRUE(shown.changed());
+  const DisplayFrame& withText = shown.toDraw();
   drawn.assign(withText.cells.begin(), withText.cells.end());
   EXPECT_EQ(picture(drawn), "1.....\n2.ok..\n3.....\n");
   EXPECT_EQ(withText.cursor, shown.frame().cursor);
+  EXPECT_EQ(shown.console().written(), "ok");
+
+  shown.invalidate();
+  EXPECT_TRUE(shown.changed());
+  drawn.assign(shown.toDraw().cells.begin(), shown.toDraw().cells.end());
+  EXPECT_EQ(picture(drawn), "1.....\n2.ok..\n3.....\n");
 }
 
 }  // namespace

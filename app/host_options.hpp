@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/host_frame/frame_pace.hpp"
+
+namespace cavedart::app {
+
+// Where the game is shown: its own window, the terminal it runs in, or the window where there is no
+// terminal but a display.
+enum class HostChoice { automatic, window, terminal };
+
+// What the command line asks of the host.
+struct HostOptions {
+  enum class Action { play, help, version, usageError };
+  Action action = Action::play;
+  std::int64_t frame_ns = platform::frameTime_ns(platform::defaultFramesPerSecond);  // the pace
+  HostChoice host = HostChoice::automatic;
+  bool fullscreen = false;
+  std::string fontPath;            // the window's font; empty: the default
+  std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as the terminal holds
+  std::string problem;             // for a usage error: what was wrong
+};
+
+// The options without the program's name, as GNU programs take them: long options may be abbreviated
+// where that is unique, a value follows an equals sign or comes as the next word, and "--" ends them.
+HostOptions parseHostOptions(std::span<const std::string_view> arguments);
+
+// For --help, on standard output; it starts with the line usageText() starts with.
+std::string helpText();
+// After a usage error, on standard error.
+std::string usageText();
+
+}  // namespace cavedart::app

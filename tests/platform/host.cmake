@@ -1,7 +1,0 @@
-cavedart_add_tests(cavedart_host_fault_traps_tests
-  SOURCES host_fault_traps_test.cpp
-  LIBRARIES cavedart_platform_posix cavedart_console cavedart_platform_scripted)
-
-cavedart_add_tests(cavedart_host_tests
-  SOURCES host_options_test.cpp host_terminal_test.cpp host_hostile_test.cpp terminfo_entry_test.cpp
-  LIBRARIES cavedart_platform_terminal)
