@@ -142,7 +142,8 @@ constexpr std::array<std::optional<Key>, usageLimit> keyAtUsage = [] {
 constexpr std::array<std::uint16_t, keyCount> usageOfEachKey = [] {
   std::array<std::uint16_t, keyCount> usages{};
   // backwards, so that of two usages of one key the first is kept
-  for (auto row = usageKeys.rbegin(); row != usageKeys.rend(); ++row) usages[static_cast<int>(row->key)] = row->usage;
+  for (auto row = usageKeys.rbegin(); row != usageKeys.rend(); ++row)
+    usages[static_cast<int>(row->key)] = row->usage;
   return usages;
 }();
 

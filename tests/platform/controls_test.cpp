@@ -120,9 +120,9 @@ TEST(Gamepad, TheStandardLayoutsIndices) {
     int index;
     std::optional<PadButton> button;
   } cases[] = {
-      {0, south},    {1, east},     {2, west},      {3, north},           {12, dpadUp},
-      {13, dpadDown}, {14, dpadLeft}, {15, dpadRight}, {4, std::nullopt},  {9, std::nullopt},
-      {16, std::nullopt}, {-1, std::nullopt},
+      {0, south},        {1, east},         {2, west},          {3, north},
+      {12, dpadUp},      {13, dpadDown},    {14, dpadLeft},     {15, dpadRight},
+      {4, std::nullopt}, {9, std::nullopt}, {16, std::nullopt}, {-1, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(standardPadButton(c.index), c.button) << "index " << c.index;
 }
