@@ -6,7 +6,10 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/start_failure.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/dots/font_file.hpp"
@@ -18,16 +21,16 @@ namespace {
 
 using namespace cavedart::platform;
 
-constexpr int usageStatus = 2;
-
-std::optional<dots::Font> loadFont(const std::string& path) {
+// The font, or why it cannot be used.
+std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::string>& problem) {
   try {
     return dots::loadFontFile(path.empty() ? dots::defaultFontPath : path);
   } catch (const dots::FontError& error) {
-    std::cerr << "cavedart: " << error.what() << "\n";
+    problem.emplace_back(error.what());
     if (path.empty()) {
-      std::cerr << "cavedart: the window's font comes with Debian's package " << dots::defaultFontPackage
-                << " (apt-get install " << dots::defaultFontPackage << "), or give one with --font FILE\n";
+      problem.push_back(std::string("the window's font comes with Debian's package ") +
+                        dots::defaultFontPackage + " (apt-get install " + dots::defaultFontPackage +
+                        "), or give one with --font FILE");
     }
     return std::nullopt;
   }
@@ -36,8 +39,9 @@ std::optional<dots::Font> loadFont(const std::string& path) {
 }  // namespace
 
 int playInWindow(const cavedart::app::HostOptions& options) {
-  const std::optional<dots::Font> font = loadFont(options.fontPath);
-  if (!font) return usageStatus;
+  std::vector<std::string> problem;
+  const std::optional<dots::Font> font = loadFont(options.fontPath, problem);
+  if (!font) return cavedart::app::reportStartFailure(problem);
   try {
     window::WindowHost host(*font, window::WindowSettings{options.frame_ns, options.fullscreen},
                             window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
@@ -46,8 +50,7 @@ int playInWindow(const cavedart::app::HostOptions& options) {
   } catch (const HostEnded& ended) {
     return ended.exitStatus;
   } catch (const window::WindowUnavailable& unavailable) {
-    std::cerr << "cavedart: cannot play in a window: " << unavailable.what() << "\n";
-    return usageStatus;
+    return cavedart::app::reportStartFailure({std::string("cannot play in a window: ") + unavailable.what()});
   } catch (const std::exception& failure) {
     std::cerr << "cavedart: internal error: " << failure.what() << "\n";
     return EXIT_FAILURE;

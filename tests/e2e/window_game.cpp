@@ -63,6 +63,38 @@ std::optional<Screenshot> parsePpm(const std::string& bytes) {
   return shot;
 }
 
+// The window under the root whose title (_NET_WM_NAME) is the one given: xdotool matches only titles
+// of the older type STRING, and SDL gives a message box's title as UTF-8.
+std::optional<unsigned long> topWindowTitled(const VirtualDisplay& display, const std::string& title) {
+  Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return std::nullopt;
+  const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<unsigned long> found;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                             &data) == Success &&
+          data != nullptr) {
+        if (std::string(reinterpret_cast<const char*>(data), items) == title) found = children[i];
+        XFree(data);
+      }
+    }
+    XFree(children);
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
 }  // namespace
 
 WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch) : display_(display) {
@@ -116,20 +148,25 @@ WindowGame::~WindowGame() {
 }
 
 bool WindowGame::findWindow() {
-  return findWindowBy({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}, windowDeadline);
-}
-
-bool WindowGame::findWindowTitled(const std::string& title, milliseconds deadline) {
-  return findWindowBy({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, deadline);
-}
-
-bool WindowGame::findWindowBy(const std::vector<std::string>& command, milliseconds deadline) {
-  const auto until = Clock::now() + deadline;
+  const auto until = Clock::now() + windowDeadline;
   while (Clock::now() < until && running()) {
-    ToolRun search = runOnDisplay(display_, command);
+    ToolRun search =
+        runOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)});
     std::istringstream ids(search.output);
     if (ids >> window_) {
       runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
+      return true;
+    }
+    std::this_thread::sleep_for(milliseconds{50});
+  }
+  return false;
+}
+
+bool WindowGame::findWindowTitled(const std::string& title) {
+  const auto until = Clock::now() + windowDeadline;
+  while (Clock::now() < until && running()) {
+    if (std::optional<unsigned long> id = topWindowTitled(display_, title)) {
+      window_ = std::to_string(*id);
       return true;
     }
     std::this_thread::sleep_for(milliseconds{50});

@@ -52,8 +52,8 @@ class WindowGame {
 
   // Waits for the window to show and gives it the focus; false when none came.
   bool findWindow();
-  // The same for a window of this title, whoever made it (a message box has no process named on it).
-  bool findWindowTitled(const std::string& title, milliseconds deadline = windowDeadline);
+  // Waits for a window of this title, whichever process made it (a message box's is a child's).
+  bool findWindowTitled(const std::string& title);
   std::optional<Screenshot> screenshot() const;
   // Waits until a screenshot meets the condition (or the program ends, or the deadline).
   std::optional<Screenshot> waitForPicture(const std::function<bool(const Screenshot&)>& condition,
@@ -81,8 +81,6 @@ class WindowGame {
   std::string terminalOutput() const;
 
  private:
-  bool findWindowBy(const std::vector<std::string>& search, milliseconds deadline);
-
   const VirtualDisplay& display_;
   pid_t pid_ = -1;
   std::string window_;

@@ -15,6 +15,8 @@
 namespace cavedart::e2e {
 namespace {
 
+constexpr const char* boxTitle = "cavedart cannot start";
+
 template <typename Case>
 std::string caseName(const testing::TestParamInfo<Case>& test) {
   return test.param.name;
@@ -111,10 +113,15 @@ struct FontCase {
 
 class WindowFont : public testing::TestWithParam<FontCase> {};
 
-TEST_P(WindowFont, ThatCannotBeUsedIsNamedAndEndsWith2) {
+// Started with no terminal, as from a desktop launcher, the game shows why in a message box as well,
+// and ends once it is closed.
+TEST_P(WindowFont, ThatCannotBeUsedIsNamedInAMessageBoxAndEndsWith2) {
   TemporaryFile file(GetParam().content == nullptr ? "" : GetParam().content);
   const std::string path = GetParam().content == nullptr ? file.path() + ".missing" : file.path();
   WindowSession session(launchWith({"--window", "--font", path}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  EXPECT_TRUE(session.game.running()) << "ended without waiting for the box";
+  session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 2);
   const std::string error = session.game.errorOutput();
   EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -127,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
     caseName<FontCase>);
+
+// Where a terminal shows standard error, nothing waits for a box to be closed.
+TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {
+  WindowLaunch launch = launchWith({"--window", "--font", "/nonexistent/font.psf"});
+  launch.outputTerminal = true;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2) << "still running: a message box waits";
+  EXPECT_NE(session.game.errorOutput().find("/nonexistent/font.psf"), std::string::npos);
+}
 
 TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
   WindowLaunch launch;
