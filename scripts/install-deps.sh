@@ -7,7 +7,7 @@ case "${1:-test}" in
   play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev console-data libpng-dev libsdl2-dev) ;;
   test) packages=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
                   libvterm-dev zlib1g-dev console-data libpng-dev emscripten chromium node-ws libsdl2-dev libx11-dev
-                  xvfb xdotool imagemagick x11-xserver-utils) ;;
+                  xvfb xdotool imagemagick x11-xserver-utils xterm libxdamage-dev) ;;
   ci) packages=(clang-format clang-16 libclang-rt-16-dev) ;;
   package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
   # The web page: Emscripten, the font it is built with, Python's static server, and what the native

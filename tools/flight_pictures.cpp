@@ -1,6 +1,7 @@
 // Draws cavedart's icons, the window's own icon and the README's screenshot from a real frame: the game
-// flies on the scripted platform, and the frame it shows is drawn as the window draws it.
-#include <cmath>
+// flies on the scripted platform, and the frame it shows is drawn as the window draws it; the icons are
+// cut from that picture.
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/dots/font_file.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "platform/dots/picture_fit.hpp"
+#include "platform/dots/pixel_map.hpp"
 #include "platform/scripted/scripted_platform.hpp"
 #include "tools/dot_image.hpp"
 #include "tools/png_file.hpp"
@@ -68,22 +70,36 @@ FlownFrame flyTheGame(const platform::dots::Font& font) {
   return FlownFrame{Image{PageDots::width, PageDots::height, dots.dots()}, loop.shipRow(), loop.shipCol()};
 }
 
-// The whole picture at the 4:3 shape, each dot two pixels wide.
-Image screenshotOf(const Image& picture) {
-  const int width = 2 * picture.width;
-  const int height = static_cast<int>(std::lround(2 * picture.height * platform::dots::dotAspect));
-  return resample(picture, Area{0, 0, double(picture.width), double(picture.height)}, width, height);
+// The whole picture at the 4:3 shape, each dot two pixels wide, as the window draws it at that size:
+// through the dots library's maps of dots to pixels.
+Image screenshotOf(const Image& dots) {
+  const platform::dots::DotRect size = platform::dots::pictureAtScale(2);
+  const platform::dots::PixelMap map(size.width, size.height);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  const platform::dots::PixelFormat format{0, 8, 16, 0xFF000000};
+  map.draw(dots.pixels, platform::dots::DotRect{0, 0, PageDots::width, PageDots::height}, format,
+           pixels.data(), size.width);
+  Image shot{size.width, size.height, {}};
+  shot.pixels.reserve(pixels.size());
+  for (std::uint32_t pixel : pixels) {
+    shot.pixels.push_back(Rgba{static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+                               static_cast<std::uint8_t>(pixel >> 16), 255});
+  }
+  return shot;
 }
 
 // A square of the shown picture around the ship: its three cells of wing, body and nose (the columns
-// before shipCol, the rows either side of shipRow) at the middle.
-Area iconArea(const FlownFrame& frame) {
+// before shipCol, the rows either side of shipRow) at the middle, in the screenshot's pixels.
+Area iconArea(const FlownFrame& frame, const Image& shot) {
   constexpr int cellWidth = PageDots::textWidth / 40;
   constexpr int cellHeight = 8;
   const double centreX = PageDots::borderWidth + (frame.shipCol - 0.5) * cellWidth;
   const double centreY = PageDots::borderHeight + (frame.shipRow - 0.5) * cellHeight;
   const double heightLines = iconWidthDots / platform::dots::dotAspect;
-  return Area{centreX - iconWidthDots / 2, centreY - heightLines / 2, iconWidthDots, heightLines};
+  const double pixelsAcross = static_cast<double>(shot.width) / PageDots::width;
+  const double pixelsDown = static_cast<double>(shot.height) / PageDots::height;
+  return Area{(centreX - iconWidthDots / 2) * pixelsAcross, (centreY - heightLines / 2) * pixelsDown,
+              iconWidthDots * pixelsAcross, heightLines * pixelsDown};
 }
 
 // The window's icon as the program takes it in: the bytes of its pixels, row by row.
@@ -99,15 +115,15 @@ void writePictures(const std::filesystem::path& directory, int windowIconSize,
                    const std::vector<int>& iconSizes) {
   const FlownFrame frame = flyTheGame(platform::dots::loadFontFile(platform::dots::defaultFontPath));
   std::filesystem::create_directories(directory);
-  writePng((directory / "screenshot.png").string(), screenshotOf(frame.picture));
-  const Area icon = iconArea(frame);
-  writeRawPixels(directory / "window_icon.rgba",
-                 resample(frame.picture, icon, windowIconSize, windowIconSize));
+  const Image shot = screenshotOf(frame.picture);
+  writePng((directory / "screenshot.png").string(), shot);
+  const Area icon = iconArea(frame, shot);
+  writeRawPixels(directory / "window_icon.rgba", resample(shot, icon, windowIconSize, windowIconSize));
   for (int size : iconSizes) {
     const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
     const std::filesystem::path folder = directory / "hicolor" / sizeName / "apps";
     std::filesystem::create_directories(folder);
-    writePng((folder / "cavedart.png").string(), resample(frame.picture, icon, size, size));
+    writePng((folder / "cavedart.png").string(), resample(shot, icon, size, size));
   }
 }
 

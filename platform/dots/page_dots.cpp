@@ -136,25 +136,41 @@ DotRect PageDots::draw(const DisplayFrame& frame, BlinkPhase phase) {
   if (everything) cells_.assign(static_cast<std::size_t>(geometry.shownColumns) * geometry.shownRows, Cell{});
 
   Extent changed;
+  changedAreas_.clear();
   if (borderChanged) {
     paintBorder((colourEnabled_ ? colourDots : greyDots)[border]);
     changed.add(0, 0, width, height);
+    changedAreas_.push_back(DotRect{0, 0, width, height});
   }
   blinkingCells_ = 0;
   for (int row = 0; row < geometry.shownRows; ++row) {
     const Cell* source = frame.cells.data() + static_cast<std::ptrdiff_t>(row) * geometry.columns;
-    for (int column = 0; column < geometry.shownColumns; ++column) {
-      Cell shown = source[column];
-      int cell = row * geometry.shownColumns + column;
-      bool blinking = (shown.attribute & blinkBit) != 0;
-      blinkingCells_ += blinking;
-      Cell& last = cells_[static_cast<std::size_t>(cell)];
-      bool cursorChangedHere = bar != oldBar && (cell == bar.cell || cell == oldBar.cell);
-      if (!everything && shown == last && !(textTurned && blinking) && !cursorChangedHere) continue;
-      last = shown;
-      drawCell(cell, shown, cell == bar.cell);
-      changed.add(borderWidth + column * geometry.cellWidth, borderHeight + row * cellLines,
-                  geometry.cellWidth, cellLines);
+    const int top = borderHeight + row * cellLines;
+    int runStart = -1;  // the first column of the run of changed cells being passed, if any
+    for (int column = 0; column <= geometry.shownColumns; ++column) {
+      bool drawn = false;
+      if (column < geometry.shownColumns) {
+        Cell shown = source[column];
+        int cell = row * geometry.shownColumns + column;
+        bool blinking = (shown.attribute & blinkBit) != 0;
+        blinkingCells_ += blinking;
+        Cell& last = cells_[static_cast<std::size_t>(cell)];
+        bool cursorChangedHere = bar != oldBar && (cell == bar.cell || cell == oldBar.cell);
+        drawn = everything || shown != last || (textTurned && blinking) || cursorChangedHere;
+        if (drawn) {
+          last = shown;
+          drawCell(cell, shown, cell == bar.cell);
+          changed.add(borderWidth + column * geometry.cellWidth, top, geometry.cellWidth, cellLines);
+        }
+      }
+      if (drawn && runStart < 0) runStart = column;
+      if (!drawn && runStart >= 0) {
+        if (!borderChanged) {
+          changedAreas_.push_back(DotRect{borderWidth + runStart * geometry.cellWidth, top,
+                                          (column - runStart) * geometry.cellWidth, cellLines});
+        }
+        runStart = -1;
+      }
     }
   }
   return changed.rect();

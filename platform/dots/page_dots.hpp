@@ -60,6 +60,10 @@ class PageDots {
   // returns the rectangle that covers every dot it changed.
   DotRect draw(const DisplayFrame& frame, BlinkPhase phase);
 
+  // What the last draw changed, as rectangles that cover only dots it drew: the whole picture where
+  // the border changed, else one for each run of changed cells along a row.
+  const std::vector<DotRect>& changedAreas() const { return changedAreas_; }
+
   // Whether anything on the last frame drawn blinks: blinking text, or a shown cursor.
   bool blinks() const;
 
@@ -107,6 +111,7 @@ class PageDots {
   CursorBar cursorBar_;
   bool cursorBlinks_ = false;
   int blinkingCells_ = 0;
+  std::vector<DotRect> changedAreas_;
 };
 
 }  // namespace cavedart::platform::dots

@@ -20,8 +20,9 @@ DotRect fitPicture(int outputWidth, int outputHeight) {
   int width = 0;
   int height = 0;
   if (scale > 0) {
-    width = PageDots::width * scale;
-    height = heightAtScale(scale);
+    const DotRect whole = pictureAtScale(scale);
+    width = whole.width;
+    height = whole.height;
   } else {
     double shape = PageDots::width / (PageDots::height * dotAspect);
     if (outputWidth <= outputHeight * shape) {
@@ -33,6 +34,10 @@ DotRect fitPicture(int outputWidth, int outputHeight) {
     }
   }
   return DotRect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+DotRect pictureAtScale(int scale) {
+  return DotRect{0, 0, PageDots::width * scale, heightAtScale(scale)};
 }
 
 }  // namespace cavedart::platform::dots

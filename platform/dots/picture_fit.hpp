@@ -12,4 +12,7 @@ inline constexpr double dotAspect = (640.0 / 350.0) * (3.0 / 4.0);
 // largest size that fits.
 DotRect fitPicture(int outputWidth, int outputHeight);
 
+// The picture's size at this many pixels a dot across, the height at the 4:3 shape.
+DotRect pictureAtScale(int scale);
+
 }  // namespace cavedart::platform::dots

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/code_page_437.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/utf8.hpp"
+#include "platform/window/lost_display.hpp"
+#include "platform/window/quiet_libraries.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -41,6 +44,11 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+std::string_view environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 // The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
 int millisecondsUntil(std::chrono::steady_clock::time_point when) {
   auto left = when - std::chrono::steady_clock::now();
@@ -66,6 +74,11 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  // A video driver named in SDL_VIDEODRIVER still wins over this.
+  if (std::optional<std::string_view> driver = videoDriverFor(
+          {environment("WAYLAND_DISPLAY"), environment("WAYLAND_SOCKET"), environment("XDG_RUNTIME_DIR")})) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(*driver).c_str());
+  }
   if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
 }
 
@@ -92,6 +105,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
         wake.type = wakeEvent_;
         SDL_PushEvent(&wake);
       }) {
+  endOnLostDisplay();
   SDL_StartTextInput();
   const SDL_Keymod locks = SDL_GetModState();
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -209,12 +223,6 @@ bool WindowHost::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      picture_.invalidate();
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      picture_.texturesLost();
-      break;
     default:
       break;
   }
@@ -224,9 +232,10 @@ bool WindowHost::handle(const SDL_Event& event) {
 void WindowHost::presentIfChanged() {
   if (shown_.kept()) {
     const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
-    dots::DotRect changed;
+    std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
-      changed = pageDots_.draw(shown_.toDraw(), phase);
+      pageDots_.draw(shown_.toDraw(), phase);
+      changed = pageDots_.changedAreas();
       phase_ = phase;
     }
     picture_.show(pageDots_.dots(), changed);

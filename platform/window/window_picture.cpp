@@ -38,39 +38,13 @@ SDL_Rect sdlRect(const DotRect& rect) {
   return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
 }
 
-int ceilingDivide(int numerator, int denominator) {
-  return (numerator + denominator - 1) / denominator;
+// Whether the dots can go straight into pixels of this format: 32 bits, a whole byte a colour.
+bool takesDotsStraight(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
 }
 
-// Whether the renderer's OpenGL is one that draws on the processor (Mesa's llvmpipe and softpipe, as
-// on a virtual machine or a display without a graphics card): there it costs several times what SDL's
-// own software renderer does.
-bool rasterisesOnProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) {
-    return false;
-  }
-  constexpr unsigned glRenderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
-  if (name == nullptr) return false;
-  const std::string_view rendererName(reinterpret_cast<const char*>(name));
-  return rendererName.find("llvmpipe") != rendererName.npos ||
-         rendererName.find("softpipe") != rendererName.npos;
-}
-
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-  // A renderer named in SDL_RENDER_DRIVER is the user's choice.
-  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ||
-      !rasterisesOnProcessor(renderer)) {
-    return renderer;
-  }
-  SDL_DestroyRenderer(renderer);
-  // Nor may the window's own surface go through OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+dots::PixelFormat pixelFormatOf(const SDL_PixelFormat& format) {
+  return dots::PixelFormat{format.Rshift, format.Gshift, format.Bshift, format.Amask};
 }
 
 }  // namespace
@@ -98,85 +72,62 @@ WindowPicture::WindowPicture(bool fullscreen) {
   }
   giveWindowIcon(window_);
   if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  renderer_ = createRenderer(window_);
-  if (renderer_ != nullptr) {
-    dots_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, PageDots::width,
-                              PageDots::height);
-  }
-  if (dots_ == nullptr) {
+  // Asked for the window's surface, SDL would otherwise open OpenGL to see whether a renderer should
+  // stand in for the window system's own image, and keep its libraries loaded.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window_) == nullptr) {
     const std::string error = SDL_GetError();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw WindowUnavailable("cannot draw in the window: " + error);
   }
-  SDL_SetTextureScaleMode(dots_, SDL_ScaleModeNearest);
 }
 
 WindowPicture::~WindowPicture() {
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  SDL_DestroyTexture(dots_);
-  SDL_DestroyRenderer(renderer_);
+  if (converted_ != nullptr) SDL_FreeSurface(converted_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void WindowPicture::show(std::span<const dots::Rgba> dots, DotRect changed) {
+void WindowPicture::show(std::span<const dots::Rgba> dots, std::span<const DotRect> changed) {
   if (changed.empty() && !damaged_) return;
-  if (damaged_) {
-    fitToOutput();
-    changed = DotRect{0, 0, PageDots::width, PageDots::height};
-    damaged_ = false;
+  // Fetched anew each time: a resize makes a new one.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) unavailable("cannot draw in the window");
+  SDL_Surface* target = drawingSurface(surface);
+  const bool whole = damaged_ || surface->w != map_.outputWidth() || surface->h != map_.outputHeight();
+  if (whole) map_ = dots::PixelMap(surface->w, surface->h);
+  const dots::PixelFormat format = pixelFormatOf(*target->format);
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  const int pitch = target->pitch / static_cast<int>(sizeof(std::uint32_t));
+  sent_.clear();
+  if (whole) {
+    map_.paintSurround(format, pixels, pitch);
+    map_.draw(dots, DotRect{0, 0, PageDots::width, PageDots::height}, format, pixels, pitch);
+    sent_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+  } else {
+    for (const DotRect& area : changed) {
+      map_.draw(dots, area, format, pixels, pitch);
+      if (const DotRect shown = map_.pixelsOf(area); !shown.empty()) sent_.push_back(sdlRect(shown));
+    }
   }
-  const SDL_Rect area = sdlRect(changed);
-  SDL_UpdateTexture(dots_, &area, dots.data() + changed.y * PageDots::width + changed.x,
-                    PageDots::width * static_cast<int>(sizeof(dots::Rgba)));
-  scaleUp(changed);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect picture = sdlRect(picture_);
-  SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
-  SDL_RenderPresent(renderer_);
+  if (target != surface) {
+    for (SDL_Rect rect : sent_) SDL_BlitSurface(target, &rect, surface, &rect);
+  }
+  if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+  damaged_ = false;
 }
 
-void WindowPicture::texturesLost() {
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ = nullptr;
-  SDL_DestroyTexture(dots_);
-  dots_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, PageDots::width,
-                            PageDots::height);
-  if (dots_ == nullptr) unavailable("cannot draw in the window");
-  SDL_SetTextureScaleMode(dots_, SDL_ScaleModeNearest);
+SDL_Surface* WindowPicture::drawingSurface(SDL_Surface* window) {
+  if (takesDotsStraight(*window->format)) return window;
+  if (converted_ != nullptr && converted_->w == window->w && converted_->h == window->h) return converted_;
+  if (converted_ != nullptr) SDL_FreeSurface(converted_);
+  converted_ = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_XRGB8888);
+  if (converted_ == nullptr) unavailable("cannot draw in the window");
+  SDL_SetSurfaceBlendMode(converted_, SDL_BLENDMODE_NONE);
+  // Drawn whole, since it is new.
   damaged_ = true;
-}
-
-void WindowPicture::fitToOutput() {
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  picture_ = dots::fitPicture(width, height);
-  const int scaleX = std::max(1, ceilingDivide(picture_.width, PageDots::width));
-  const int scaleY = std::max(1, ceilingDivide(picture_.height, PageDots::height));
-  if (scaled_ != nullptr && scaleX == scaleX_ && scaleY == scaleY_) return;
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  const Uint32 format =
-      info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-  scaled_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, PageDots::width * scaleX,
-                              PageDots::height * scaleY);
-  if (scaled_ == nullptr) unavailable("cannot draw in the window");
-  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-  scaleX_ = scaleX;
-  scaleY_ = scaleY;
-}
-
-void WindowPicture::scaleUp(DotRect area) {
-  SDL_SetRenderTarget(renderer_, scaled_);
-  const SDL_Rect from = sdlRect(area);
-  const SDL_Rect to{area.x * scaleX_, area.y * scaleY_, area.width * scaleX_, area.height * scaleY_};
-  SDL_RenderCopy(renderer_, dots_, &from, &to);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  return converted_;
 }
 
 }  // namespace cavedart::platform::window

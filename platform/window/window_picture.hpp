@@ -1,12 +1,14 @@
 #pragma once
 
-#include <SDL_render.h>
+#include <SDL_surface.h>
 #include <SDL_video.h>
 
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/dots/page_dots.hpp"
+#include "platform/dots/pixel_map.hpp"
 
 namespace cavedart::platform::window {
 
@@ -16,11 +18,11 @@ class WindowUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The window and what it shows: the page's dots at the 4:3 shape, scaled to the window's size.
+// The window and what it shows: the page's dots at the 4:3 shape, at the window's size.
 //
-// The dots go first to a picture scaled up by whole numbers (each dot a block of equal pixels), then
-// smoothly to the window's size: a dot is about 1.37 pixels tall for every pixel wide, and scaling the
-// dots straight to that would give some lines a pixel more than others.
+// The dots that changed are drawn straight into the window's own surface at its size, through the
+// dots library's pixel maps, and only their rectangles are sent to the display. No renderer and no
+// OpenGL: on X11 the surface is SDL's shared-memory image, so nothing of a graphics driver is loaded.
 class WindowPicture {
  public:
   // Throws WindowUnavailable.
@@ -29,25 +31,21 @@ class WindowPicture {
   WindowPicture(const WindowPicture&) = delete;
   WindowPicture& operator=(const WindowPicture&) = delete;
 
-  // Takes the dots in `changed` and shows the picture; with nothing changed and nothing to repair,
-  // it does nothing.
-  void show(std::span<const dots::Rgba> dots, dots::DotRect changed);
-  // After a resize, or where the window system lost what was shown: the whole is shown again.
+  // Draws the dots of the areas that changed and sends them; with nothing changed and nothing to
+  // repair, it does nothing.
+  void show(std::span<const dots::Rgba> dots, std::span<const dots::DotRect> changed);
+  // After a resize, or where the window system lost what was shown: the whole is drawn again.
   void invalidate() { damaged_ = true; }
-  // After the renderer lost its textures (a reset of the graphics device): made anew, and the whole shown.
-  void texturesLost();
 
  private:
-  void fitToOutput();
-  void scaleUp(dots::DotRect area);
+  // Where the surface's pixels are 32 bits with a byte a colour, the dots go straight into it;
+  // otherwise into a surface of that form, copied and converted to the window's.
+  SDL_Surface* drawingSurface(SDL_Surface* window);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* dots_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;
-  int scaleX_ = 0;
-  int scaleY_ = 0;
-  dots::DotRect picture_;  // where in the window's pixels the picture goes
+  SDL_Surface* converted_ = nullptr;
+  dots::PixelMap map_;
+  std::vector<SDL_Rect> sent_;
   bool damaged_ = true;
 };
 

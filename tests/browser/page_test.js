@@ -369,6 +369,9 @@ scenarios.badAddress = async (browser) => {
     { query: '?fps=0', says: "fps in the page's address takes a whole number from 1 to 1000, not '0'" },
     { query: '?fps=18x', says: "not '18x'" },
     { query: '?fps=' + '9'.repeat(40), says: 'not' },
+    // The whole value is checked and quoted: neither a long one nor one with a NUL is cut short.
+    { query: '?fps=0000000000000000000000000000030junk', says: "not '0000000000000000000000000000030junk'" },
+    { query: '?fps=5%00abc', says: "not '5%00abc'" },
   ];
   for (const { query, says } of cases) {
     await browser.start(query, { firstFrame: false });

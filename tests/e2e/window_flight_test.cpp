@@ -99,6 +99,51 @@ TEST(WindowFlight, TheCrashShowsItsColoursAndGameOverInTheFontsGlyphsAndNEnds) {
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+// Between whole multiples and below them the window's lines are of uneven height; every cell still
+// shows what it shows at a whole multiple, dot for dot.
+TEST(WindowFlight, AResizedWindowShowsEveryCellAsAtAWholeMultiple) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  const std::optional<Screenshot> whole = session.crashIntoCeiling();
+  ASSERT_TRUE(whole) << "no prompt after the crash";
+  const WindowView reference(*whole);
+  // The line input's cursor blinks; the rest of the prompt's page stands still.
+  const CellPosition cursor{promptAt.row, promptAt.column + 16};
+  struct Size {
+    const char* name;
+    int width;
+    int height;
+  };
+  const Size sizes[] = {
+      {"between once and twice", 1000, 700},
+      {"smaller than once", 600, 450},
+      {"the whole screen: twice, with black around it", 1920, 1080},
+  };
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.name);
+    session.game.resize(size.width, size.height);
+    const std::optional<Screenshot> resized = session.game.waitForPicture([&](const Screenshot& shot) {
+      return shot.width == size.width && shot.height == size.height && WindowSession::atPrompt(shot);
+    });
+    ASSERT_TRUE(resized) << "no picture at the new size";
+    const WindowView view(*resized);
+    int differing = 0;
+    for (int row = 1; row <= WindowView::rows; ++row) {
+      for (int column = 1; column <= WindowView::columns; ++column) {
+        if (CellPosition{row, column} == cursor) continue;
+        for (int y = 0; y < 8; ++y) {
+          for (int x = 0; x < 8; ++x) {
+            const bool same = view.glyphDot({row, column}, x, y) == reference.glyphDot({row, column}, x, y);
+            differing += !same;
+            EXPECT_TRUE(same || differing > 5) << "cell " << row << "," << column << " dot " << x << "," << y;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // A desktop whose entry's name is not the window's class shows the window as an unknown program,
 // apart from its launcher and without its icon.
 TEST(WindowDesktop, TheEntryNamesTheWindowsClass) {

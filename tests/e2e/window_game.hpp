@@ -38,7 +38,7 @@ struct WindowLaunch {
   std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
-  std::vector<std::string> environment;   // NAME=VALUE pairs beyond the harness's own
+  std::vector<std::string> environment;   // NAME=VALUE pairs, in place of the harness's own of that name
 };
 
 // The game started with no terminal (a session of its own) on a virtual display, as a desktop
@@ -67,6 +67,9 @@ class WindowGame {
   std::vector<unsigned long> windowIcon() const;
   // As the window manager's close button asks it.
   void closeWindow();
+  // As a person drags the window's edge, waiting until the X server has done it; the window goes to
+  // the screen's top left, so that all of it can be read back.
+  void resize(int width, int height);
   // The keyboard's focus goes away from every window.
   void takeFocusAway();
   void closeInput();

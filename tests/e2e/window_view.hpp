@@ -29,7 +29,7 @@ struct CellPosition {
 
 // A screenshot of the window read as the 40 x 43 page: where the picture lies follows from the
 // window's size as the dots library fits it, and each glyph dot is read at its middle, away from the
-// smoothing between dots.
+// edges where the window's lines of uneven height meet.
 class WindowView {
  public:
   explicit WindowView(const Screenshot& shot);

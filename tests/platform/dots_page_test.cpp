@@ -441,6 +441,24 @@ TEST(PageDots, EachDrawChangesOnlyWhatChanged) {
     PageDots fresh(font);
     fresh.draw(page.frame(), step.phase);
     EXPECT_TRUE(dots.dots() == fresh.dots()) << "the same dots as a first draw";
+    // Every dot that moved lies in one of the changed areas, and they all lie in the rectangle.
+    const std::vector<DotRect>& areas = dots.changedAreas();
+    for (const DotRect& area : areas) {
+      EXPECT_TRUE(area.x >= changed.x && area.y >= changed.y &&
+                  area.x + area.width <= changed.x + changed.width &&
+                  area.y + area.height <= changed.y + changed.height);
+    }
+    for (int y = 0; y < PageDots::height; ++y) {
+      for (int x = 0; x < PageDots::width; ++x) {
+        if (dotAt(dots, x, y) == before[static_cast<std::size_t>(y) * PageDots::width + x]) continue;
+        ASSERT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                [&](const DotRect& area) {
+                                  return x >= area.x && x < area.x + area.width && y >= area.y &&
+                                         y < area.y + area.height;
+                                }))
+            << "a dot outside the changed areas moved: " << x << "," << y;
+      }
+    }
     if (step.expected != wholePicture) {
       // outside the rectangle nothing moved
       for (int y = 0; y < PageDots::height; ++y) {
@@ -453,6 +471,62 @@ TEST(PageDots, EachDrawChangesOnlyWhatChanged) {
         }
       }
     }
+  }
+}
+
+// What a display sends again: only the cells that changed, a rectangle for each run along a row.
+TEST(PageDots, TheChangedAreasAreTheRunsOfChangedCellsAlongEachRow) {
+  auto run = [](int row, int firstColumn, int lastColumn) {
+    DotRect first = cellRect(row, firstColumn, 40);
+    first.width *= lastColumn - firstColumn + 1;
+    return first;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Page&)> change;
+    std::vector<DotRect> expected;
+  };
+  const Case cases[] = {
+      {"one cell", [](Page& page) { page.at(2, 3).character = 'a'; }, {cellRect(2, 3, 40)}},
+      {"a run of three and a cell two on",
+       [](Page& page) {
+         for (int column : {3, 4, 5, 7}) page.at(2, column).character = 'a';
+       },
+       {run(2, 3, 5), cellRect(2, 7, 40)}},
+      {"the ends of a row",
+       [](Page& page) {
+         page.at(7, 1).character = 'a';
+         page.at(7, 40).character = 'a';
+       },
+       {cellRect(7, 1, 40), cellRect(7, 40, 40)}},
+      {"a whole row",
+       [](Page& page) {
+         std::fill_n(&page.at(43, 1), 40, Cell{'a', 7});
+       },
+       {run(43, 1, 40)}},
+      {"cells one above the other",
+       [](Page& page) {
+         page.at(3, 3).character = 'a';
+         page.at(4, 3).character = 'a';
+       },
+       {cellRect(3, 3, 40), cellRect(4, 3, 40)}},
+      {"the border and a cell: the whole picture",
+       [](Page& page) {
+         page.border = 1;
+         page.at(3, 3).character = 'a';
+       },
+       {wholePicture}},
+      {"nothing", [](Page&) {}, {}},
+  };
+  Font font = testFont();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Page page;
+    PageDots dots(font);
+    dots.draw(page.frame(), allOn);
+    test.change(page);
+    dots.draw(page.frame(), allOn);
+    EXPECT_EQ(dots.changedAreas(), test.expected);
   }
 }
 
