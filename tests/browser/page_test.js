@@ -349,13 +349,20 @@ scenarios.offline = async (browser) => {
 
   const frame_ms = 100;
   await browser.start(`?fps=${1000 / frame_ms}`);
-  await until('the files kept', () => browser.tools.evaluate(
-    "navigator.serviceWorker.ready.then(() => caches.open('cavedart')).then((c) => c.keys()).then((k) => k.length >= 11)"), 10000);
+  // Every file of the page is kept, but the service worker, which the browser keeps itself
+  const files = fs.readdirSync(folder).filter((name) => name !== 'service_worker.js').sort();
+  const kept = await until('the files kept', () => browser.tools.evaluate(`navigator.serviceWorker.ready
+    .then(() => caches.open('cavedart')).then((cache) => cache.keys())
+    .then((requests) => [...new Set(requests.map((request) => new URL(request.url).pathname.slice(1)))].sort())
+    .then((names) => names.length >= ${files.length} && names)`), 10000);
+  assert.deepEqual(kept, files);
   assert.equal(await browser.tools.evaluate("document.querySelector('link[rel=manifest]') !== null"), true);
+  const folderAddress = (await browser.tools.evaluate('location.href')).replace(/index\.html.*/, `?fps=${1000 / frame_ms}`);
   await browser.goOffline();
-  await browser.tools.send('Page.reload', { ignoreCache: true });
+  // The folder's own address, as a home screen's icon opens it
+  await browser.tools.send('Page.navigate', { url: folderAddress });
   await until('the first frame offline', () => browser.tools.evaluate(
-    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0"), 30000);
+    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0").catch(() => false), 30000);
   const before = await browser.look();
   await browser.type('ArrowDown');
   await sleep(3 * frame_ms);
