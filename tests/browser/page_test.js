@@ -263,6 +263,28 @@ scenarios.touchSteering = async (browser) => {
   assert.equal(await driftOver(browser, 2, frame_ms), 0, 'the first finger moved the ship as it let go');
 };
 
+// Without a touch screen the controls show when asked for, and the mouse holds them as a finger does.
+scenarios.mouseControls = async (browser) => {
+  const frame_ms = 200;
+  await browser.start(`?fps=${1000 / frame_ms}`);
+  await assert.rejects(browser.centreOf('Down'), /no button/, 'the controls show without a touch screen');
+  await browser.tools.evaluate("document.getElementById('show-controls').click()");
+  const { x, y } = await browser.centreOf('Down');
+  const mouse = (type) => browser.tools.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+  await mouse('mouseMoved');
+  const held = await holdFor(browser, () => mouse('mousePressed'), () => mouse('mouseReleased'), 5, frame_ms);
+  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
+            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  assert.ok(held.moved >= 1, 'the ship did not move down');
+  // Held and dragged off the control, the mouse lets go of it
+  await mouse('mousePressed');
+  await sleep(2 * frame_ms);
+  await browser.tools.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: x + 200, y, button: 'left', buttons: 1 });
+  await sleep(frame_ms);
+  assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with the mouse off the control');
+  await mouse('mouseReleased');
+};
+
 // At the prompt "Fly on" flies on and "End" ends the game; the phone's own keyboard types an answer.
 scenarios.answers = async (browser) => {
   await browser.start('?fps=50', { phone: true });
