@@ -41,10 +41,12 @@ ReplayedPage replayedPage(const std::string& recording, PageOfReplay which) {
     page.exitStatus = ended.exitStatus;
   }
   page.cells = host.display.lastShown().cells;
+  page.cursor = host.display.lastShown().cursor;
   if (which == PageOfReplay::firstPrompt) {
     for (const ScriptedDisplay::Shown& shown : host.display.shown()) {
       if (!shown.cursor.shown) continue;
       page.cells = shown.cells;
+      page.cursor = shown.cursor;
       break;
     }
   }

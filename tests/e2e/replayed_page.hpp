@@ -10,6 +10,7 @@ namespace cavedart::e2e {
 // A page a recording shows when the game replays it on the scripted platform, and its end.
 struct ReplayedPage {
   std::vector<platform::Cell> cells;  // 40 x 43, row by row
+  platform::CursorView cursor;
   int exitStatus = -1;
   const platform::Cell& at(int row, int column) const { return cells[(row - 1) * 40 + column - 1]; }
 };
