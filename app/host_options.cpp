@@ -168,6 +168,15 @@ std::string helpText() {
          "  Ctrl-C             at the prompt ends the game with *Break*\n"
          "  Ctrl-Z             in a terminal suspends the game (fg brings it back)\n"
          "\n"
+         "Gamepads, in the window and the web page:\n"
+         "  d-pad, left stick  steer while held (the stick pushed past half way)\n"
+         "  A (bottom button)  Enter\n"
+         "  B (right button)   Escape\n"
+         "  Y (top button)     types y\n"
+         "  X (left button)    types n\n"
+         "A held button repeats as a held key does. The web page also has buttons on\n"
+         "the screen for touch or the mouse, and opens a phone's own keyboard.\n"
+         "\n"
          "Options:\n"
          "  --fps N            frames a second, 1 to " +
          std::to_string(maxFramesPerSecond) + " (default " + std::to_string(defaultFramesPerSecond) +

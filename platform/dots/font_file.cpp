@@ -1,12 +1,15 @@
 #include "platform/dots/font_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace cavedart::platform::dots {
@@ -17,32 +20,64 @@ namespace {
 constexpr std::size_t largestFont = 1 << 20;
 constexpr char tooLarge[] = "too large to be an 8 x 8 font";
 
+// What a file that is not a regular one is, for the message.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a plain file";
+}
+
+[[noreturn]] void notRegular(mode_t mode) {
+  throw FontError(std::string("unreadable: ") + kindOf(mode) + ", not a regular file");
+}
+
+[[noreturn]] void unreadable(int error) {
+  throw FontError(std::string("unreadable: ") + std::strerror(error));
+}
+
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  int fd;
+  ~FileCloser() { close(fd); }
 };
 
+// Only a regular file is read: a FIFO or a device could keep the reader waiting for ever, so the file
+// is opened without waiting for a writer and looked at before a byte is read.
 std::vector<std::uint8_t> readAll(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    if (errno == ENOENT) throw FontError("missing: no such file");
-    throw FontError(std::string("unreadable: ") + std::strerror(errno));
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) throw FontError("missing: no such file");
+    // A socket cannot be opened at all; it is named for what it is.
+    struct stat status {};
+    if (error == ENXIO && stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+      notRegular(status.st_mode);
+    unreadable(error);
   }
+  FileCloser closer{fd};
+  struct stat status {};
+  if (fstat(fd, &status) != 0) unreadable(errno);
+  if (!S_ISREG(status.st_mode)) notRegular(status.st_mode);
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[4096];
   for (;;) {
-    std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) unreadable(errno);
+    if (got == 0) return bytes;
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (bytes.size() > largestFont) throw FontError(tooLarge);
-    if (got < sizeof chunk) break;
   }
-  if (std::ferror(file.get())) throw FontError(std::string("unreadable: ") + std::strerror(errno));
-  return bytes;
 }
 
-bool isGzip(const std::vector<std::uint8_t>& bytes) {
+bool isGzip(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
 }
 
+// Every member of the file, one after the other, as gzip -d reads it; bytes after the last member that
+// do not start another are left, as gzip leaves them.
 std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t>& compressed) {
   z_stream stream{};
   // 16 above the window size: a gzip header and trailer, not a bare zlib stream
@@ -53,16 +88,24 @@ std::vector<std::uint8_t> gunzip(std::vector<std::uint8_t>& compressed) {
   stream.avail_in = static_cast<uInt>(compressed.size());
   stream.next_out = bytes.data();
   stream.avail_out = static_cast<uInt>(bytes.size());
-  int result = inflate(&stream, Z_FINISH);
-  if (result == Z_STREAM_END) {
-    bytes.resize(stream.total_out);
-    return bytes;
+  for (;;) {
+    const int result = inflate(&stream, Z_FINISH);
+    if (result == Z_STREAM_END) {
+      if (isGzip({stream.next_in, stream.avail_in}) && stream.avail_out > 0) {
+        inflateReset(&stream);
+        continue;
+      }
+      if (stream.avail_out == 0) throw FontError(tooLarge);
+      bytes.resize(bytes.size() - stream.avail_out);
+      return bytes;
+    }
+    if (stream.avail_out == 0) throw FontError(tooLarge);
+    if (result == Z_DATA_ERROR) {
+      throw FontError(std::string("malformed: bad gzip data (") + (stream.msg ? stream.msg : "corrupt") +
+                      ")");
+    }
+    throw FontError("truncated: the gzip data ends early");
   }
-  if (stream.avail_out == 0) throw FontError(tooLarge);
-  if (result == Z_DATA_ERROR) {
-    throw FontError(std::string("malformed: bad gzip data (") + (stream.msg ? stream.msg : "corrupt") + ")");
-  }
-  throw FontError("truncated: the gzip data ends early");
 }
 
 }  // namespace

@@ -17,11 +17,14 @@ EM_JS(int, pageWidth, (), { return cavedartPage.size().width; });
 EM_JS(int, pageHeight, (), { return cavedartPage.size().height; });
 EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { cavedartPage.placeCanvas(x, y, w, h); });
 EM_JS(void, pageBeep, (), { cavedartPage.beep(); });
-EM_JS(int, pageParameter, (const char* name, char* value, int size), {
+EM_JS(void, pageAwaitKeys, (int waiting), { cavedartPage.awaitKeys(waiting !== 0); });
+EM_JS(int, pageParameterLength, (const char* name), {
   const text = new URLSearchParams(location.search).get(UTF8ToString(name));
-  if (text === null) return -1;
-  stringToUTF8(text, value, size);
-  return lengthBytesUTF8(text);
+  return text === null ? -1 : lengthBytesUTF8(text);
+});
+// Copies the value's bytes and a NUL after them: `size` is the length above and one.
+EM_JS(void, pageParameter, (const char* name, char* value, int size), {
+  stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)), value, size);
 });
 EM_JS(int, pageFontSize, (), { return cavedartPage.font.length; });
 EM_JS(void, pageCopyFont, (std::uint8_t* bytes), { HEAPU8.set(cavedartPage.font, bytes); });
@@ -66,11 +69,18 @@ void soundBeep() {
   pageBeep();
 }
 
+void awaitKeys(bool waiting) {
+  pageAwaitKeys(waiting ? 1 : 0);
+}
+
 std::optional<std::string> framesPerSecondParameter() {
-  char value[32];
-  int length = pageParameter("fps", value, sizeof value);
+  const int length = pageParameterLength("fps");
   if (length < 0) return std::nullopt;
-  return std::string(value);
+  // Every byte of it, a NUL among them, so that what is checked is what the address says.
+  std::string value(static_cast<std::size_t>(length) + 1, '\0');
+  pageParameter("fps", value.data(), length + 1);
+  value.resize(static_cast<std::size_t>(length));
+  return value;
 }
 
 std::vector<std::uint8_t> fontFileBytes() {

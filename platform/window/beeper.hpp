@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/window/quiet_libraries.hpp"
+
 namespace cavedart::platform::window {
 
 // The PC speaker's beep: a square wave at the timer's 1,193,182 Hz divided by 1331, for half a second.
@@ -29,6 +31,7 @@ class Beeper {
   void closeWhenQuiet(Clock::time_point now);
 
  private:
+  QuietSoundLibrary quietSound_;  // before SDL's audio, and given back after it
   bool audio_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::vector<std::int16_t> beep_;

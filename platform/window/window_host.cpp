@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/code_page_437.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/utf8.hpp"
+#include "platform/window/lost_display.hpp"
+#include "platform/window/quiet_libraries.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -41,6 +44,11 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+std::string_view environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 // The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
 int millisecondsUntil(std::chrono::steady_clock::time_point when) {
   auto left = when - std::chrono::steady_clock::now();
@@ -66,6 +74,11 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  // A video driver named in SDL_VIDEODRIVER still wins over this.
+  if (std::optional<std::string_view> driver = videoDriverFor(
+          {environment("WAYLAND_DISPLAY"), environment("WAYLAND_SOCKET"), environment("XDG_RUNTIME_DIR")})) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(*driver).c_str());
+  }
   if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
 }
 
@@ -80,6 +93,10 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       outputIsConsole_(!isRedirection(files.output)),
       pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
+      held_([this](const PhysicalKeyEvent& key) {
+        keyboard_.handle(key);
+        controlKeysSent_ = true;
+      }),
       pageDots_(font),
       wakeEvent_(SDL_RegisterEvents(1)),
       picture_(settings.fullscreen),
@@ -88,6 +105,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
         wake.type = wakeEvent_;
         SDL_PushEvent(&wake);
       }) {
+  endOnLostDisplay();
   SDL_StartTextInput();
   const SDL_Keymod locks = SDL_GetModState();
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -104,6 +122,7 @@ void WindowHost::poll(KeyboardSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   keyEvents_.flush();
+  held_.advance(Clock::now() - start_);
   actOnSignals();
   queue_.deliverStrokes(sink);
 }
@@ -157,7 +176,11 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   };
   if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
   if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
+  if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
+    earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
+  }
 
+  controlKeysSent_ = false;
   SDL_Event event;
   const int got =
       deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
@@ -168,12 +191,14 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
     } while (SDL_PollEvent(&event));
     keyEvents_.flush();
   }
+  held_.advance(Clock::now() - start_);
   actOnSignals();
-  return keys;
+  return keys || controlKeysSent_;
 }
 
 bool WindowHost::handle(const SDL_Event& event) {
   if (keyEvents_.handle(event)) return true;
+  if (gamepads_.handle(event, Clock::now() - start_)) return false;
   switch (event.type) {
     case SDL_QUIT:
       throw HostEnded{windowClosedStatus};
@@ -181,7 +206,8 @@ bool WindowHost::handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys let go in another window never come back up here: whatever SDL did not release as the
-          // focus went is released now, so the ship never flies on alone.
+          // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
+          held_.releaseAll();
           keyboard_.releaseAll();
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {

@@ -40,7 +40,12 @@ std::vector<std::string> childEnvironment(const VirtualDisplay& display, const W
   environment.push_back("LD_PRELOAD=" CAVEDART_GAME_PRELOAD);
 #endif
   if (launch.withDisplay) environment.push_back("DISPLAY=" + display.name());
-  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+  for (const std::string& pair : launch.environment) {
+    // A variable the launch names replaces the harness's own.
+    const std::string name = pair.substr(0, pair.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& own) { return own.starts_with(name); });
+    environment.push_back(pair);
+  }
   return environment;
 }
 

@@ -38,7 +38,7 @@ struct WindowLaunch {
   std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
-  std::vector<std::string> environment;   // NAME=VALUE pairs beyond the harness's own
+  std::vector<std::string> environment;   // NAME=VALUE pairs, in place of the harness's own of that name
 };
 
 // The game started with no terminal (a session of its own) on a virtual display, as a desktop

@@ -57,6 +57,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
                          caseName<EndCase>);
 
+struct LostCase {
+  const char* name;
+  Moment moment;
+};
+
+class WindowLosesDisplay : public testing::TestWithParam<LostCase> {};
+
+TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
+  WindowSession session;
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam().moment == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
+  const std::string name = session.display.name();
+  session.display.stop();
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: lost the display (X connection to " + name + " broken)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,
+                         testing::Values(LostCase{"InFlight", Moment::flight},
+                                         LostCase{"AtPrompt", Moment::prompt}),
+                         caseName<LostCase>);
+
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
   launch.outputTerminal = true;
@@ -156,6 +180,30 @@ TEST(WindowChoice, WithNoTerminalAndNoDisplayItSaysSoAndEndsWith2) {
   EXPECT_EQ(asked.game.waitForExit(), 2);
   EXPECT_NE(asked.game.errorOutput().find("cannot play in a window"), std::string::npos)
       << asked.game.errorOutput();
+}
+
+// Nothing but the game's own words on standard error, where the libraries under SDL would add theirs.
+TEST(WindowQuiet, WithNoSoundCardABeepIsSilence) {
+  WindowLaunch launch;
+  // ALSA itself, on a card that is nowhere, as on a machine without one
+  launch.environment = {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=cavedart-none"};
+  WindowSession session(launch);
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  ASSERT_TRUE(session.crashIntoCeiling());
+  // Ctrl-G beeps at the prompt
+  session.game.keys({"key", "ctrl+g", "sleep", "0.3", "key", "n", "Return"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+TEST(WindowQuiet, WithNoDisplayAndNoRuntimeDirectoryOnlyTheGameSpeaks) {
+  WindowLaunch launch = launchWith({"--window"});
+  launch.withDisplay = false;
+  launch.environment = {"XDG_RUNTIME_DIR="};
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 2);
+  EXPECT_EQ(session.game.errorOutput(),
+            "cavedart: cannot play in a window: no display: neither DISPLAY nor WAYLAND_DISPLAY names one\n");
 }
 
 TEST(WindowChoice, TheTerminalAskedForWithNoneToPlayOnIsTheOnlyFaultNamedAndEndsWith2) {

@@ -63,9 +63,14 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  stop();
+}
+
+void VirtualDisplay::stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& command) {

@@ -20,6 +20,8 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // The X server's process.
   pid_t pid() const { return pid_; }
+  // Ends the server, as when it is killed under its clients.
+  void stop();
 
  private:
   pid_t pid_ = -1;

@@ -1,5 +1,9 @@
 // The PSF reader: the real console fonts, small fixtures in each form, and every way a file is broken.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -211,7 +215,12 @@ class FontFile : public testing::Test {
 
 TEST_F(FontFile, ReadsPlainAndGzipCompressedFiles) {
   Bytes font = psf1(0, countingGlyphs(256));
-  for (const std::string& path : {write("plain.psf", font), write("packed.psf.gz", gzipped(font))}) {
+  // gzip -d reads members one after the other, as `cat a.gz b.gz` makes them.
+  const auto middle = font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2);
+  Bytes twoMembers = gzipped(Bytes(font.begin(), middle));
+  for (std::uint8_t byte : gzipped(Bytes(middle, font.end()))) twoMembers.push_back(byte);
+  for (const std::string& path :
+       {write("plain.psf", font), write("packed.psf.gz", gzipped(font)), write("two.psf.gz", twoMembers)}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(glyphOf(loadFontFile(path), 'A'), countingGlyph('A'));
   }
@@ -224,6 +233,17 @@ TEST_F(FontFile, AFileThatCannotServeNamesItselfAndWhatIsWrong) {
   Bytes corrupt = gzipped(font);
   std::fill(corrupt.begin() + 10, corrupt.end(), 0xFF);
   Bytes hugeZeros(4 << 20, 0);
+  // Each member below the limit, together above it
+  Bytes twoHalfBombs = gzipped(Bytes(600'000, 0));
+  for (std::uint8_t byte : gzipped(Bytes(600'000, 0))) twoHalfBombs.push_back(byte);
+  const std::string fifo = (folder_ / "fifo.psf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = (folder_ / "socket.psf").string();
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   struct Case {
     const char* name;
     std::string path;
@@ -231,12 +251,18 @@ TEST_F(FontFile, AFileThatCannotServeNamesItselfAndWhatIsWrong) {
   };
   const Case cases[] = {
       {"missing", (folder_ / "nowhere.psf").string(), "missing: no such file"},
-      {"a folder", folder_.string(), "unreadable: Is a directory"},
+      {"a folder", folder_.string(), "unreadable: a directory, not a regular file"},
+      // None of these may keep the reader waiting for a writer or read on without end.
+      {"a FIFO", fifo, "unreadable: a FIFO, not a regular file"},
+      {"a socket", socketPath, "unreadable: a socket, not a regular file"},
+      {"a device", "/dev/zero", "unreadable: a character device, not a regular file"},
       {"truncated gzip", write("short.psf.gz", cutShort), "truncated: the gzip data ends early"},
       {"corrupt gzip", write("corrupt.psf.gz", corrupt), "malformed: bad gzip data"},
       {"gzip magic alone", write("magic.psf.gz", Bytes{0x1F, 0x8B}), "truncated: the gzip data ends early"},
       {"a compressed bomb", write("bomb.psf.gz", gzipped(hugeZeros)), "too large to be an 8 x 8 font"},
       {"too large", write("huge.psf", hugeZeros), "too large to be an 8 x 8 font"},
+      {"two members too large together", write("bombs.psf.gz", twoHalfBombs),
+       "too large to be an 8 x 8 font"},
       {"a gzip-compressed file that is no font", write("text.gz", gzipped(Bytes{'h', 'i'})),
        "not a PSF font"},
       {"a console font of 16 lines", "/usr/share/consolefonts/default8x16.psf.gz",
@@ -249,6 +275,7 @@ TEST_F(FontFile, AFileThatCannotServeNamesItselfAndWhatIsWrong) {
     std::string message = messageOf(test.path);
     EXPECT_TRUE(message.starts_with(test.path + ": " + test.message)) << message;
   }
+  close(listening);
 }
 
 }  // namespace
