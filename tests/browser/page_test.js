@@ -263,6 +263,28 @@ scenarios.touchSteering = async (browser) => {
   assert.equal(await driftOver(browser, 2, frame_ms), 0, 'the first finger moved the ship as it let go');
 };
 
+// Without a touch screen the controls show when asked for, and the mouse holds them as a finger does.
+scenarios.mouseControls = async (browser) => {
+  const frame_ms = 200;
+  await browser.start(`?fps=${1000 / frame_ms}`);
+  await assert.rejects(browser.centreOf('Down'), /no button/, 'the controls show without a touch screen');
+  await browser.tools.evaluate("document.getElementById('show-controls').click()");
+  const { x, y } = await browser.centreOf('Down');
+  const mouse = (type) => browser.tools.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+  await mouse('mouseMoved');
+  const held = await holdFor(browser, () => mouse('mousePressed'), () => mouse('mouseReleased'), 5, frame_ms);
+  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
+            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  assert.ok(held.moved >= 1, 'the ship did not move down');
+  // Held and dragged off the control, the mouse lets go of it
+  await mouse('mousePressed');
+  await sleep(2 * frame_ms);
+  await browser.tools.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: x + 200, y, button: 'left', buttons: 1 });
+  await sleep(frame_ms);
+  assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with the mouse off the control');
+  await mouse('mouseReleased');
+};
+
 // At the prompt "Fly on" flies on and "End" ends the game; the phone's own keyboard types an answer.
 scenarios.answers = async (browser) => {
   await browser.start('?fps=50', { phone: true });
@@ -349,13 +371,20 @@ scenarios.offline = async (browser) => {
 
   const frame_ms = 100;
   await browser.start(`?fps=${1000 / frame_ms}`);
-  await until('the files kept', () => browser.tools.evaluate(
-    "navigator.serviceWorker.ready.then(() => caches.open('cavedart')).then((c) => c.keys()).then((k) => k.length >= 11)"), 10000);
+  // Every file of the page is kept, but the service worker, which the browser keeps itself
+  const files = fs.readdirSync(folder).filter((name) => name !== 'service_worker.js').sort();
+  const kept = await until('the files kept', () => browser.tools.evaluate(`navigator.serviceWorker.ready
+    .then(() => caches.open('cavedart')).then((cache) => cache.keys())
+    .then((requests) => [...new Set(requests.map((request) => new URL(request.url).pathname.slice(1)))].sort())
+    .then((names) => names.length >= ${files.length} && names)`), 10000);
+  assert.deepEqual(kept, files);
   assert.equal(await browser.tools.evaluate("document.querySelector('link[rel=manifest]') !== null"), true);
+  const folderAddress = (await browser.tools.evaluate('location.href')).replace(/index\.html.*/, `?fps=${1000 / frame_ms}`);
   await browser.goOffline();
-  await browser.tools.send('Page.reload', { ignoreCache: true });
+  // The folder's own address, as a home screen's icon opens it
+  await browser.tools.send('Page.navigate', { url: folderAddress });
   await until('the first frame offline', () => browser.tools.evaluate(
-    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0"), 30000);
+    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0").catch(() => false), 30000);
   const before = await browser.look();
   await browser.type('ArrowDown');
   await sleep(3 * frame_ms);

@@ -91,8 +91,8 @@ typingField.addEventListener('compositionend', (event) => {
   typeText(event.data);
   typingField.value = '';
 });
-typingField.addEventListener('input', () => {
-  if (!typingField.matches(':focus') || typingField.value !== '') typingField.value = '';
+typingField.addEventListener('input', (event) => {
+  if (!event.isComposing) typingField.value = '';
 });
 // A phone's keyboard names its Enter and Backspace but gives no physical key for them
 typingField.addEventListener('keydown', (event) => {

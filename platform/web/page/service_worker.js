@@ -4,7 +4,7 @@
 // so that the program and its wasm never come from two versions; with no network the kept copy answers.
 
 const cacheName = 'cavedart';
-const pageFiles = ['./', 'index.html', 'page.js', 'controls.js', 'cavedart.js', 'cavedart.wasm', 'font.psf',
+const pageFiles = ['index.html', 'page.js', 'controls.js', 'cavedart.js', 'cavedart.wasm', 'font.psf',
                    'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
@@ -24,7 +24,8 @@ self.addEventListener('fetch', (event) => {
       }
       return response;
     })
-    // The address's ?fps= and the like do not make another file
+    // The address's ?fps= and the like do not make another file, and the folder's address is the page
     .catch(() => caches.match(request, { ignoreSearch: true })
+      .then((kept) => kept || (request.mode === 'navigate' ? caches.match('index.html') : undefined))
       .then((kept) => kept || Response.error())));
 });
