@@ -38,24 +38,21 @@ void FlightRecorder::append(std::string_view line) {
   if (output_) output_(line);
 }
 
-void FlightRecorder::beforeStep() {
-  if (!cutPending_) return;
-  writer_.flush();
-  bestCut_ = text_.size();
-  cutPending_ = false;
-}
-
 void FlightRecorder::poll(KeyboardSink& sink) {
   Tee tee(sink, lastScanByte_);
   keyboard_.poll(tee);
-  if (!tee.strokes.empty()) beforeStep();
   writer_.poll(tee.strokes);
 }
 
 void FlightRecorder::pollAtSample(KeyboardSink& sink) {
   Tee tee(sink, lastScanByte_);
   keyboard_.pollAtSample(tee);
-  beforeStep();
+  if (cutPending_) {
+    // Flown on: the longest flight's recording ends before this sample, with its prompt
+    writer_.flush();
+    bestCut_ = text_.size();
+    cutPending_ = false;
+  }
   writer_.sample(Sample{lastScanByte_, std::move(tee.strokes)});
   // A sample of 0 makes no frame: the game samples again at once
   if (lastScanByte_ != 0) ++flight_frames_;
@@ -75,7 +72,6 @@ void FlightRecorder::waitForInput() {
 
 std::optional<std::uint8_t> FlightRecorder::readInputByte() {
   std::optional<std::uint8_t> byte = streams_.readInputByte();
-  beforeStep();
   if (byte) {
     writer_.inputByte(*byte);
   } else {
@@ -86,12 +82,10 @@ std::optional<std::uint8_t> FlightRecorder::readInputByte() {
 
 void FlightRecorder::finish(int exitStatus) {
   if (finished_) return;
-  if (flight_frames_ > best_frames_) {
-    best_frames_ = flight_frames_;
-    bestCut_.reset();
-    cutPending_ = false;
-  }
-  beforeStep();
+  // Ended in the longest flight or at the prompt after it: that flight's recording is the whole game
+  if (flight_frames_ > best_frames_) best_frames_ = flight_frames_;
+  if (flight_frames_ == best_frames_ || cutPending_) bestCut_.reset();
+  cutPending_ = false;
   writer_.end(exitStatus);
   finished_ = true;
 }

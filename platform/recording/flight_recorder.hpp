@@ -38,7 +38,8 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   const std::string& text() const { return text_; }
   // The frames of the longest flight of the game so far.
   std::uint64_t longestFlight() const { return best_frames_; }
-  // The recording of the game up to the end of its longest flight, as a recording of its own.
+  // The recording of the game up to the end of its longest flight and the prompt after it, as a
+  // recording of its own, which ends with status 0 where the game flew on.
   std::string longestFlightText() const;
 
   // The header of a recording made now on these.
@@ -60,8 +61,6 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   };
 
   void append(std::string_view line);
-  // A step other than a wait: the flight that a wait ended is cut behind that wait.
-  void beforeStep();
 
   KeyboardDevice& keyboard_;
   StandardStreams& streams_;
@@ -73,7 +72,7 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   std::uint8_t lastScanByte_;
   std::uint64_t flight_frames_ = 0;
   std::uint64_t best_frames_ = 0;
-  bool cutPending_ = false;
+  bool cutPending_ = false;  // the longest flight so far has just ended: cut where the game flies on
   std::optional<std::size_t> bestCut_;  // none: the longest flight is the last, up to the game's end
 };
 

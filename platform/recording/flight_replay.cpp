@@ -29,6 +29,7 @@ const FlightStep* FlightReplay::next() {
     const Wait* wait = std::get_if<Wait>(&flight_.steps[at_]);
     if (wait == nullptr) return &flight_.steps[at_];
     wait_ms_ += wait->wait_ms;
+    waitPending_ = true;
     ++at_;
   }
   return nullptr;
@@ -84,16 +85,20 @@ void FlightReplay::pollAtSample(KeyboardSink& sink) {
 
 void FlightReplay::waitForInput() {
   const FlightStep* step = next();
-  if (step == nullptr) endOfRecording();
   // Only strokes at a poll can end a wait: anything else would leave the game waiting for ever
-  if (!std::holds_alternative<Poll>(*step)) mismatch("key strokes at a poll");
-  // The recorded time, in frames of the recorded pace, each of which the host waits at its own pace
-  const std::int64_t frames = (wait_ms_ * 1'000'000 + flight_.header.frame_ns / 2) / flight_.header.frame_ns;
+  if (step != nullptr && !std::holds_alternative<Poll>(*step)) mismatch("key strokes at a poll");
+  // The recorded time, in frames of the recorded pace, each of which the host waits at its own pace;
+  // at the end of the recording too, so the prompt a recording ends at stays as long as it did. A
+  // recorded wait lasts a frame at least, so that the host shows what the player saw while waiting.
+  std::int64_t frames = (wait_ms_ * 1'000'000 + flight_.header.frame_ns / 2) / flight_.header.frame_ns;
+  if (waitPending_ && frames == 0) frames = 1;
   wait_ms_ = 0;
+  waitPending_ = false;
   for (std::int64_t frame = 0; frame < frames; ++frame) {
     keyboard_.pollAtSample(watch_);
     stopIfAsked();
   }
+  if (step == nullptr) endOfRecording();
 }
 
 std::optional<std::uint8_t> FlightReplay::readInputByte() {

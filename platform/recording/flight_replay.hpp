@@ -65,6 +65,7 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   std::uint32_t usedOfStep_ = 0;  // of a run of samples or bytes
   std::uint32_t emptyPolls_ = 0;  // since the last sample, byte or strokes
   std::int64_t wait_ms_ = 0;      // still to wait
+  bool waitPending_ = false;      // a recorded wait is still to be waited
 };
 
 }  // namespace cavedart::platform::recording

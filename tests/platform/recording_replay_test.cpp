@@ -365,7 +365,7 @@ TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {
   EXPECT_EQ(original.longestFlight, 20u);
   const Flight kept = flightOf(original.longestFlightText);
   EXPECT_EQ(flightLengths(kept), std::vector<std::uint64_t>{20});
-  // It replays to the crash and the prompt, and ends there as a flight that stops does
+  // It replays to the crash, the prompt and its answer, and ends where the game flew on
   const Seen again = replay(original.longestFlightText);
   EXPECT_EQ(again.status, 0);
   ASSERT_LT(again.pages.size(), original.seen.pages.size());
@@ -373,7 +373,22 @@ TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {
       firstDifference(again.pages, {original.seen.pages.begin(),
                                     original.seen.pages.begin() + static_cast<long>(again.pages.size())}),
       std::nullopt);
-  EXPECT_TRUE(again.pages.back().cursor.shown) << "the prompt waits for the answer";
+  const std::string answer = "Play again?(y/n)y";
+  const ScriptedDisplay::Shown& last = again.pages.back();
+  std::string row22;
+  for (int column = 12; column < 12 + static_cast<int>(answer.size()); ++column) {
+    row22 += static_cast<char>(last.cells[21 * 40 + column - 1].character);
+  }
+  EXPECT_EQ(row22, answer) << "the answer typed at the prompt is part of it";
+}
+
+TEST(LongestFlight, EndedAtThePromptAfterItIsTheWholeGame) {
+  const Recorded original = record([](ScriptedPlatform& host) {
+    descendToTheFloor(host.keyboard);
+    typeAnswer(host.keyboard, "n");
+  });
+  EXPECT_EQ(original.longestFlight, 20u);
+  EXPECT_EQ(original.longestFlightText, original.text);
 }
 
 TEST(LongestFlight, ALaterLongerFlightIsTheWholeGame) {
