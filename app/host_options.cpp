@@ -24,10 +24,13 @@ enum OptionId : int {
   terminalId,
   fullscreenId,
   fontId,
+  recordId,
+  replayId,
+  replayLongestId = 'l',
 };
 
 // One row an option; the short ones are also in shortOptions.
-constexpr std::array<option, 9> optionRows = {{
+constexpr std::array<option, 12> optionRows = {{
     {"help", no_argument, nullptr, helpId},
     {"version", no_argument, nullptr, versionId},
     {"fps", required_argument, nullptr, fpsId},
@@ -36,10 +39,13 @@ constexpr std::array<option, 9> optionRows = {{
     {"terminal", no_argument, nullptr, terminalId},
     {"fullscreen", no_argument, nullptr, fullscreenId},
     {"font", required_argument, nullptr, fontId},
+    {"record", required_argument, nullptr, recordId},
+    {"replay", required_argument, nullptr, replayId},
+    {"replay-longest", no_argument, nullptr, replayLongestId},
     {nullptr, 0, nullptr, 0},
 }};
 // ':' first: a missing value is told apart from an unknown option.
-constexpr const char* shortOptions = ":hV";
+constexpr const char* shortOptions = ":hlV";
 
 constexpr std::string_view usageLine = "Usage: cavedart [OPTION]...\n";
 
@@ -96,6 +102,7 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
                std::string(value) + "'";
       }
       options.frame_ns = platform::frameTime_ns(*fps);
+      options.paceAsked = true;
       break;
     }
     case cellWidthId:
@@ -114,6 +121,17 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
     case fontId:
       if (value.empty()) return "--font needs the name of a font file";
       options.fontPath = value;
+      break;
+    case recordId:
+      if (value.empty()) return "--record needs the name of the file to record to";
+      options.recordPath = value;
+      break;
+    case replayId:
+      if (value.empty()) return "--replay needs the name of a recording";
+      options.replayPath = value;
+      break;
+    case replayLongestId:
+      options.replayLongest = true;
       break;
     default:
       return "unknown option";
@@ -151,6 +169,12 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     if (options.action != HostOptions::Action::play) return options;
   }
   if (optind < argc) return usageError("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (!options.replayPath.empty() && options.replayLongest) {
+    return usageError("--replay and --replay-longest each name a recording to replay: give one");
+  }
+  if (!options.recordPath.empty() && (!options.replayPath.empty() || options.replayLongest)) {
+    return usageError("a replay is not recorded again: give --record or a replay, not both");
+  }
   return options;
 }
 
@@ -168,6 +192,15 @@ std::string helpText() {
          "  Ctrl-C             at the prompt ends the game with *Break*\n"
          "  Ctrl-Z             in a terminal suspends the game (fg brings it back)\n"
          "\n"
+         "Gamepads, in the window and the web page:\n"
+         "  d-pad, left stick  steer while held (the stick pushed past half way)\n"
+         "  A (bottom button)  Enter\n"
+         "  B (right button)   Escape\n"
+         "  Y (top button)     types y\n"
+         "  X (left button)    types n\n"
+         "A held button repeats as a held key does. The web page also has buttons on\n"
+         "the screen for touch or the mouse, and opens a phone's own keyboard.\n"
+         "\n"
          "Options:\n"
          "  --fps N            frames a second, 1 to " +
          std::to_string(maxFramesPerSecond) + " (default " + std::to_string(defaultFramesPerSecond) +
@@ -182,6 +215,13 @@ std::string helpText() {
          "                     (default " +
          std::string(platform::dots::defaultFontPath) +
          ")\n"
+         "  --record FILE      record the game into FILE, to replay it exactly\n"
+         "  --replay FILE      show the game recorded in FILE, at its recorded pace\n"
+         "                     (--fps sets another); Escape stops it\n"
+         "  -l, --replay-longest\n"
+         "                     show the longest flight kept, from\n"
+         "                     $XDG_STATE_HOME/cavedart/longest.flight\n"
+         "                     (default ~/.local/state/cavedart/longest.flight)\n"
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
          "\n"
@@ -195,10 +235,12 @@ std::string helpText() {
          "Standard input redirected from a file or a pipe (in a terminal, from anything\n"
          "but the terminal) gives the keys, and its end ends the game; no frame is\n"
          "drawn before that end.\n"
+         "Every game is recorded as it goes, and the longest flight yet is kept; at the\n"
+         "end a line on standard error (when it is a terminal) says how long it was.\n"
          "\n"
          "Exit status: 0 when the game ends, 1 after a run-time error, 2 for a bad\n"
-         "option or nowhere to play, 130 after Ctrl-C at the prompt, 128 + N after\n"
-         "signal N. The manual page, cavedart(6), says more.\n";
+         "option, nowhere to play or a recording that cannot be read, 130 after Ctrl-C\n"
+         "at the prompt, 128 + N after signal N. The manual page, cavedart(6), says more.\n";
 }
 
 std::string usageText() {

@@ -23,6 +23,10 @@ struct HostOptions {
   bool fullscreen = false;
   std::string fontPath;            // the window's font; empty: the default
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as the terminal holds
+  bool paceAsked = false;          // --fps was given, which a replay keeps to instead of its own pace
+  std::string recordPath;          // the file to record the game into; empty: none
+  std::string replayPath;          // the recording to replay; empty: none
+  bool replayLongest = false;      // the longest flight kept is replayed
   std::string problem;             // for a usage error: what was wrong
 };
 

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/flight_session.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
 #include "app/version_text.hpp"
@@ -64,7 +66,13 @@ class ControllingTerminal {
   std::optional<int> fd_;
 };
 
+int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& traits,
+                   const HostOptions& options);
+
 int play(const HostOptions& options) {
+  // A recording that cannot be read is said first, wherever the game would have played
+  std::unique_ptr<FlightSession> session = FlightSession::open(options);
+  if (!session) return usageStatus;
   ControllingTerminal terminal;
   if (!terminal.fd()) {
     // Asked for the terminal, whether there is a display is beside the point.
@@ -85,12 +93,18 @@ int play(const HostOptions& options) {
               << " cannot place the cursor\n";
     return usageStatus;
   }
+  return session->finish(playOnTerminal(*session, *terminal.fd(), traits, options));
+}
+
+// The game on the terminal, recorded or replayed; the exit status, with the terminal given back.
+int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& traits,
+                   const HostOptions& options) {
   try {
     TerminalHost host(
-        HostFiles{*terminal.fd(), STDIN_FILENO, STDOUT_FILENO},
-        HostSettings{.frame_ns = options.frame_ns, .traits = traits, .cellColumns = options.cellColumns});
+        HostFiles{terminal, STDIN_FILENO, STDOUT_FILENO},
+        HostSettings{.frame_ns = session.frame_ns(), .traits = traits, .cellColumns = options.cellColumns});
     PosixFaultTraps traps;
-    return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
+    return session.run(host.platform(traps));
   } catch (const HostEnded& ended) {
     return ended.exitStatus;
   } catch (const StandardInputFailed& failure) {

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/flight_session.hpp"
 #include "app/start_failure.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
@@ -36,17 +38,14 @@ std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::str
   }
 }
 
-}  // namespace
-
-int playInWindow(const cavedart::app::HostOptions& options) {
-  std::vector<std::string> problem;
-  const std::optional<dots::Font> font = loadFont(options.fontPath, problem);
-  if (!font) return cavedart::app::reportStartFailure(problem);
+// The game in the window, recorded or replayed; the exit status, with the window closed.
+int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
+                 const cavedart::app::HostOptions& options) {
   try {
-    window::WindowHost host(*font, window::WindowSettings{options.frame_ns, options.fullscreen},
+    window::WindowHost host(font, window::WindowSettings{session.frame_ns(), options.fullscreen},
                             window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
     PosixFaultTraps traps;
-    return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
+    return session.run(host.platform(traps));
   } catch (const HostEnded& ended) {
     return ended.exitStatus;
   } catch (const window::WindowUnavailable& unavailable) {
@@ -55,4 +54,15 @@ int playInWindow(const cavedart::app::HostOptions& options) {
     std::cerr << "cavedart: internal error: " << failure.what() << "\n";
     return EXIT_FAILURE;
   }
+}
+
+}  // namespace
+
+int playInWindow(const cavedart::app::HostOptions& options) {
+  std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::FlightSession::open(options);
+  if (!session) return 2;
+  std::vector<std::string> problem;
+  const std::optional<dots::Font> font = loadFont(options.fontPath, problem);
+  if (!font) return cavedart::app::reportStartFailure(problem);
+  return session->finish(playOnWindow(*session, *font, options));
 }

@@ -32,6 +32,24 @@ EMSCRIPTEN_KEEPALIVE void cavedart_key(WebHost* host, const char* code, int acti
   host->keyEvent(code, static_cast<KeyAction>(action), static_cast<char32_t>(text));
 }
 
+// What one finger or the mouse holds on the page's buttons now: a bit per Control, in its order.
+EMSCRIPTEN_KEEPALIVE void cavedart_hold(WebHost* host, int pointer, int controls) {
+  host->holdControls(ControlSource{ControlSource::Kind::pointer, pointer},
+                     ControlSet(static_cast<unsigned long>(controls)));
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_type_control(WebHost* host, int control) {
+  host->typeControl(static_cast<Control>(control));
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_pad(WebHost* host, int pad, int buttons, double stickX, double stickY) {
+  host->padReading(pad, static_cast<std::uint32_t>(buttons), stickX, stickY);
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_type(WebHost* host, int character) {
+  host->typeCharacter(static_cast<char32_t>(character));
+}
+
 EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
 }

@@ -23,7 +23,8 @@ if grep -E -- '-O(3|fast)\b' build/package/compile_commands.json; then
 fi
 
 echo "== lintian"
-lintian --fail-on error --display-info "$package"
+# Every tag but the informational ones fails, pedantic ones too
+lintian --pedantic --display-info --fail-on error,warning,pedantic "$package"
 
 unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT

@@ -10,8 +10,10 @@ case "${1:-test}" in
                   xvfb xdotool imagemagick x11-xserver-utils xterm libxdamage-dev) ;;
   ci) packages=(clang-format clang-16 libclang-rt-16-dev) ;;
   package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
-  # The web page: Emscripten, the font it is built with, and Python's static server
-  web) packages=(cmake ninja-build emscripten console-data python3) ;;
+  # The web page: Emscripten, the font it is built with, Python's static server, and what the native
+  # build of the icon tool that draws the page's icons needs
+  web) packages=(cmake ninja-build emscripten console-data python3 pkg-config g++ libncurses-dev zlib1g-dev
+                 libpng-dev libsdl2-dev) ;;
   *) echo "usage: $0 [play|test|ci|package|web]" >&2; exit 2 ;;
 esac
 missing=()

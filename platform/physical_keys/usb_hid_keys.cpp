@@ -139,11 +139,23 @@ constexpr std::array<std::optional<Key>, usageLimit> keyAtUsage = [] {
   return keys;
 }();
 
+constexpr std::array<std::uint16_t, keyCount> usageOfEachKey = [] {
+  std::array<std::uint16_t, keyCount> usages{};
+  // backwards, so that of two usages of one key the first is kept
+  for (auto row = usageKeys.rbegin(); row != usageKeys.rend(); ++row)
+    usages[static_cast<int>(row->key)] = row->usage;
+  return usages;
+}();
+
 }  // namespace
 
 std::optional<Key> keyOfUsage(std::uint16_t usage) {
   if (usage >= usageLimit) return std::nullopt;
   return keyAtUsage[usage];
+}
+
+std::uint16_t usageOfKey(Key key) {
+  return usageOfEachKey[static_cast<std::size_t>(key)];
 }
 
 }  // namespace cavedart::platform

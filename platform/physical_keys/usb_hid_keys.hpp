@@ -23,6 +23,9 @@ inline constexpr std::uint16_t nonUsBackslash = 0x64;
 // three above, which send codes of their own.
 std::optional<Key> keyOfUsage(std::uint16_t usage);
 
+// The usage of a PC key: the US board's where two boards' keys send the same.
+std::uint16_t usageOfKey(Key key);
+
 // The usage of the physical key a browser names in KeyboardEvent.code ("KeyA", "ArrowUp", "Numpad7",
 // "Pause", ...); none for a name it does not know.
 std::optional<std::uint16_t> usageOfKeyCode(std::string_view code);

@@ -17,6 +17,7 @@ EM_JS(int, pageWidth, (), { return cavedartPage.size().width; });
 EM_JS(int, pageHeight, (), { return cavedartPage.size().height; });
 EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { cavedartPage.placeCanvas(x, y, w, h); });
 EM_JS(void, pageBeep, (), { cavedartPage.beep(); });
+EM_JS(void, pageAwaitKeys, (int waiting), { cavedartPage.awaitKeys(waiting !== 0); });
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = new URLSearchParams(location.search).get(UTF8ToString(name));
   return text === null ? -1 : lengthBytesUTF8(text);
@@ -66,6 +67,10 @@ void placeCanvas(const dots::DotRect& place) {
 
 void soundBeep() {
   pageBeep();
+}
+
+void awaitKeys(bool waiting) {
+  pageAwaitKeys(waiting ? 1 : 0);
 }
 
 std::optional<std::string> framesPerSecondParameter() {

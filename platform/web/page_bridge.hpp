@@ -34,6 +34,8 @@ PageSize pageSize();
 // Shows the canvas at this place and size in the page, in CSS pixels.
 void placeCanvas(const dots::DotRect& place);
 void soundBeep();
+// The program waits for a typed key (an answer at a prompt), or no longer: the page offers its answers.
+void awaitKeys(bool waiting);
 
 // The value of the page address's `fps` parameter; none when it has none.
 std::optional<std::string> framesPerSecondParameter();

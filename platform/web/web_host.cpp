@@ -1,5 +1,6 @@
 #include "platform/web/web_host.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/dots/picture_fit.hpp"
@@ -31,11 +32,42 @@ void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
   keysArrived_ = true;
 }
 
+void WebHost::typeControl(Control control) {
+  const ControlSource typing{ControlSource::Kind::typing, 0};
+  holdControls(typing, controlSetOf(control));
+  holdControls(typing, ControlSet());
+}
+
+void WebHost::padReading(int pad, std::uint32_t buttons, double stickX, double stickY) {
+  PadReading reading{{}, stickX, stickY};
+  for (int index = 0; index < 32; ++index) {
+    std::optional<PadButton> button = standardPadButton(index);
+    if (button && ((buttons >> index) & 1U)) reading.press(*button, true);
+  }
+  holdControls(ControlSource{ControlSource::Kind::pad, pad}, padControls(reading));
+}
+
+void WebHost::typeCharacter(char32_t character) {
+  std::optional<PhysicalKeyEvent> key = keyTyping(character);
+  if (!key) return;
+  keys_.handle(*key);
+  keys_.handle(PhysicalKeyEvent{key->usage, KeyAction::release});
+  keysArrived_ = true;
+}
+
+void WebHost::focusLost() {
+  held_.releaseAll();
+  keys_.releaseAll();
+}
+
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
-    waitForPage(due_ms - now_ms);
+    double wait_ms = due_ms - now_ms;
+    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
+    waitForPage(wait_ms);
+    held_.advance(sinceStart());
   }
   pace_.frameTaken(std::llround(pageNow_ms() * nsPerMs));
   queue_.deliverAtSample(sink);
@@ -43,10 +75,17 @@ void WebHost::pollAtSample(KeyboardSink& sink) {
 
 void WebHost::waitForInput() {
   keysArrived_ = false;
+  awaitKeys(true);
   while (!keysArrived_) {
     present();
-    waitForPage(untilBlinkChange_ms());
+    double wait_ms = untilBlinkChange_ms();
+    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0 && (wait_ms < 0 || repeat_ms < wait_ms)) {
+      wait_ms = repeat_ms;
+    }
+    waitForPage(wait_ms);
+    held_.advance(sinceStart());
   }
+  awaitKeys(false);
 }
 
 void WebHost::writeOutputByte(std::uint8_t byte) {
@@ -74,6 +113,13 @@ double WebHost::untilBlinkChange_ms() const {
   std::chrono::nanoseconds since = sinceStart();
   std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
   return wait.count();
+}
+
+double WebHost::untilRepeat_ms() const {
+  std::optional<std::chrono::nanoseconds> due = held_.nextRepeat();
+  if (!due) return -1;
+  std::chrono::duration<double, std::milli> wait = *due - sinceStart();
+  return std::max(wait.count(), 0.0);
 }
 
 }  // namespace cavedart::platform::web

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/controls/gamepad.hpp"
+#include "platform/controls/held_controls.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "platform/host_frame/frame_pace.hpp"
@@ -30,7 +32,15 @@ class WebHost final : public PcHost {
 
   // From the page's key handlers: the key's KeyboardEvent.code and the character its layout typed.
   void keyEvent(std::string_view code, KeyAction action, char32_t text);
-  void focusLost() { keys_.releaseAll(); }
+  // From the page's buttons: what a finger or the mouse holds now, and a control pressed and let go.
+  void holdControls(ControlSource source, ControlSet controls) { held_.hold(source, controls, sinceStart()); }
+  void typeControl(Control control);
+  // From the page's poll of the gamepads: a pad's buttons by the standard layout's index, bit by bit,
+  // and its left stick; a pad that has gone reads as nothing held.
+  void padReading(int pad, std::uint32_t buttons, double stickX, double stickY);
+  // A character from the phone's own keyboard, as the press and release of the key that types it.
+  void typeCharacter(char32_t character);
+  void focusLost();
   void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
 
   void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
@@ -49,12 +59,18 @@ class WebHost final : public PcHost {
   std::chrono::nanoseconds sinceStart() const;
   // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
   double untilBlinkChange_ms() const;
+  // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
+  double untilRepeat_ms() const;
 
   FramePace pace_;  // the first frame is due at once
   double start_ms_;
   InputQueue queue_;
   PhysicalKeyboard keys_{queue_};
   bool keysArrived_ = false;
+  HeldControls held_{[this](const PhysicalKeyEvent& key) {
+    keys_.handle(key);
+    keysArrived_ = true;
+  }};
 
   dots::PageDots dots_;
   PageSize placedFor_;

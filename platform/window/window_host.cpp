@@ -93,6 +93,10 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       outputIsConsole_(!isRedirection(files.output)),
       pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
+      held_([this](const PhysicalKeyEvent& key) {
+        keyboard_.handle(key);
+        controlKeysSent_ = true;
+      }),
       pageDots_(font),
       wakeEvent_(SDL_RegisterEvents(1)),
       picture_(settings.fullscreen),
@@ -118,6 +122,7 @@ void WindowHost::poll(KeyboardSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   keyEvents_.flush();
+  held_.advance(Clock::now() - start_);
   actOnSignals();
   queue_.deliverStrokes(sink);
 }
@@ -171,7 +176,11 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   };
   if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
   if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
+  if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
+    earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
+  }
 
+  controlKeysSent_ = false;
   SDL_Event event;
   const int got =
       deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
@@ -182,12 +191,14 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
     } while (SDL_PollEvent(&event));
     keyEvents_.flush();
   }
+  held_.advance(Clock::now() - start_);
   actOnSignals();
-  return keys;
+  return keys || controlKeysSent_;
 }
 
 bool WindowHost::handle(const SDL_Event& event) {
   if (keyEvents_.handle(event)) return true;
+  if (gamepads_.handle(event, Clock::now() - start_)) return false;
   switch (event.type) {
     case SDL_QUIT:
       throw HostEnded{windowClosedStatus};
@@ -195,7 +206,8 @@ bool WindowHost::handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys let go in another window never come back up here: whatever SDL did not release as the
-          // focus went is released now, so the ship never flies on alone.
+          // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
+          held_.releaseAll();
           keyboard_.releaseAll();
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/controls/held_controls.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "platform/host_frame/frame_pace.hpp"
 #include "platform/host_frame/pc_host.hpp"
@@ -12,6 +13,7 @@
 #include "platform/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
 #include "platform/window/beeper.hpp"
+#include "platform/window/gamepads.hpp"
 #include "platform/window/key_events.hpp"
 #include "platform/window/outside_events.hpp"
 #include "platform/window/window_picture.hpp"
@@ -66,7 +68,7 @@ class WindowHost final : public PcHost {
   using Clock = std::chrono::steady_clock;
 
   // Shows what changed, then waits for the window's events until `until` (or the next change of the
-  // blink, or the end of a beep) and handles them; true when a key event came.
+  // blink, the end of a beep or a held control's repeat) and handles them; true when a key event came.
   bool serveWindow(std::optional<Clock::time_point> until);
   bool handle(const SDL_Event& event);
   void presentIfChanged();
@@ -82,6 +84,9 @@ class WindowHost final : public PcHost {
   InputQueue queue_;
   PhysicalKeyboard keyboard_{queue_};
   KeyEvents keyEvents_;
+  // The gamepads' controls, and whether they sent keys since the window was last served
+  HeldControls held_;
+  bool controlKeysSent_ = false;
 
   dots::BlinkPhase phase_;
   // Writes the console's text on standard output when it goes, which is after the window and SDL,
@@ -102,6 +107,7 @@ class WindowHost final : public PcHost {
   std::uint32_t wakeEvent_;
   WindowPicture picture_;
   Beeper beeper_;
+  Gamepads gamepads_{held_};
   OutsideEvents outside_;
 };
 

@@ -96,6 +96,33 @@ TEST(HostOptions, TheHostAndHowItDraws) {
   }
 }
 
+TEST(HostOptions, RecordingAndReplaying) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    std::string recordPath;
+    std::string replayPath;
+    bool replayLongest;
+    bool paceAsked;
+  };
+  const Case cases[] = {
+      {"a recording", {"--record", "a.flight"}, "a.flight", "", false, false},
+      {"a replay at its own pace", {"--replay=b.flight"}, "", "b.flight", false, false},
+      {"a replay at another pace", {"--replay", "b.flight", "--fps", "9"}, "", "b.flight", false, true},
+      {"the longest flight, short", {"-l"}, "", "", true, false},
+      {"the longest flight, abbreviated", {"--replay-l"}, "", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostOptions options = parseHostOptions(c.arguments);
+    ASSERT_EQ(options.action, Action::play) << options.problem;
+    EXPECT_EQ(options.recordPath, c.recordPath);
+    EXPECT_EQ(options.replayPath, c.replayPath);
+    EXPECT_EQ(options.replayLongest, c.replayLongest);
+    EXPECT_EQ(options.paceAsked, c.paceAsked);
+  }
+}
+
 TEST(HostOptions, TheProblemNamesTheBadArgument) {
   struct Case {
     const char* name;
@@ -112,6 +139,16 @@ TEST(HostOptions, TheProblemNamesTheBadArgument) {
       {"an empty font name", {"--font="}, "--font needs the name of a font file"},
       {"an unknown short option", {"-q"}, "unknown option '-q'"},
       {"a word", {"play"}, "unexpected argument 'play'"},
+      {"an empty recording name", {"--record="}, "--record needs the name of the file to record to"},
+      {"two replays",
+       {"--replay", "a", "-l"},
+       "--replay and --replay-longest each name a recording to replay: give one"},
+      {"a replay recorded",
+       {"-l", "--record", "b"},
+       "a replay is not recorded again: give --record or a replay, not both"},
+      {"an abbreviation of the recording options",
+       {"--re", "a"},
+       "option '--re' is ambiguous; it could be '--record' '--replay' '--replay-longest'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

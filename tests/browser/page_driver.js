@@ -1,7 +1,8 @@
 'use strict';
 // Plays the web page in headless Chromium through the DevTools protocol: it serves the page's files,
 // starts the browser with an empty profile, presses and releases keys as a keyboard would
-// (Input.dispatchKeyEvent) and reads the canvas back.
+// (Input.dispatchKeyEvent), touches the page's buttons as a phone would (Input.dispatchTouchEvent)
+// and reads the canvas back.
 
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -10,7 +11,8 @@ const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
 
-const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                       '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -136,8 +138,9 @@ class Browser {
     this.errors = [];
   }
 
-  // Opens the page with this query and waits for its first frame, unless told that none comes.
-  async start(query, { firstFrame = true } = {}) {
+  // Opens the page with this query and waits for its first frame, unless told that none comes; on a
+  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own.
+  async start(query, { firstFrame = true, phone = false, before = null } = {}) {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
@@ -166,6 +169,17 @@ class Browser {
       if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
     });
     await this.tools.send('Runtime.enable');
+    // What the browser itself logged as an error: a file the page asks for and does not find
+    this.tools.on('Log.entryAdded', ({ entry }) => {
+      if (entry.level === 'error') this.errors.push(`${entry.text} ${entry.url || ''}`);
+    });
+    await this.tools.send('Log.enable');
+    if (phone) {
+      await this.tools.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+      await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    }
+    if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
+    this.touching = [];
     const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: address });
     if (!firstFrame) return;
@@ -182,7 +196,7 @@ class Browser {
       process.kill(-this.chromium.pid, 'SIGTERM');
       await exited;
     }
-    if (this.server) this.server.close();
+    if (this.server && this.server.listening) this.server.close();
     // The browser's helpers may still be writing to the profile as they go
     if (this.profile) fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     if (this.pictures) fs.rmSync(this.pictures, { recursive: true, force: true });
@@ -194,6 +208,48 @@ class Browser {
     const params = { type, ...key };
     if (type === 'keyDown' && text) Object.assign(params, { text, unmodifiedText: text });
     await this.tools.send('Input.dispatchKeyEvent', params);
+  }
+
+  // The centre of the page's button with this accessible name, in CSS pixels.
+  async centreOf(name) {
+    const centre = await this.tools.evaluate(`(() => {
+      const button = [...document.querySelectorAll('button')]
+        .find((b) => (b.getAttribute('aria-label') || b.textContent.trim()) === ${JSON.stringify(name)});
+      if (!button || button.offsetParent === null) return null;
+      const box = button.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    })()`);
+    if (!centre) throw new Error(`no button "${name}" shows`);
+    return centre;
+  }
+
+  // A finger (1, 2, ...) goes down on the named button, or is lifted; the others stay where they are.
+  async touch(finger, name) {
+    const point = { id: finger, ...(await this.centreOf(name)) };
+    this.touching = [...this.touching.filter((p) => p.id !== finger), point];
+    await this.tools.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.touching });
+  }
+
+  // Chromium ends the touches of the points a touchEnd names, and only those.
+  async lift(finger) {
+    const lifted = this.touching.filter((p) => p.id === finger);
+    this.touching = this.touching.filter((p) => p.id !== finger);
+    await this.tools.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: lifted });
+  }
+
+  async tap(name) {
+    await this.touch(9, name);
+    await this.lift(9);
+  }
+
+  // The page's server goes, and the browser has no network: only what the page keeps answers.
+  async goOffline() {
+    const closed = new Promise((resolve) => this.server.close(resolve));
+    this.server.closeAllConnections();
+    await closed;
+    await this.tools.send('Network.enable');
+    await this.tools.send('Network.emulateNetworkConditions', {
+      offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   }
 
   async type(...names) {

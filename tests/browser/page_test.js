@@ -19,6 +19,63 @@ async function crash(browser) {
   return crashed;
 }
 
+// The ship's row and the frame of the cave a picture shows, the first frames only.
+function placeIn(picture) {
+  assert.equal(picture.frames.length, 1, `the cave is not one of the first frames: ${picture.frames}`);
+  return { row: picture.ship[0], frame: picture.frames[0] };
+}
+
+// Holds a control for this many frame times: the rows the ship moved down and the frames the page
+// drew meanwhile, each counted by the pictures beside the press and the release.
+async function holdFor(browser, press, release, frames, frame_ms) {
+  const pictureBefore = await browser.snap();
+  await press();
+  await sleep(frames * frame_ms);
+  await release();
+  const after = placeIn(browser.read(await browser.snap()));
+  const before = placeIn(browser.read(pictureBefore));
+  return { moved: after.row - before.row, drawn: after.frame - before.frame };
+}
+
+// The rows the ship moves between two looks this many frame times apart.
+async function driftOver(browser, frames, frame_ms) {
+  const before = (await browser.look()).ship[0];
+  await sleep(frames * frame_ms);
+  return (await browser.look()).ship[0] - before;
+}
+
+function showsText(picture, text) {
+  return picture.text.some((line) => line.includes(text));
+}
+
+// Flies into the ceiling with whatever holds "up", until the prompt shows.
+async function crashWith(browser, holdUp, letGo) {
+  await holdUp();
+  await until('the crash', async () => showsText(await browser.look(), 'GAME OVER!'), 20000);
+  await letGo();
+  await until('the prompt', async () => showsText(await browser.look(), 'Play again?(y/n)'), 5000);
+}
+
+// Flown on from the prompt, the ship is where it crashed and may well crash at once again: the cave
+// scrolling on is what shows the answer was taken.
+async function fliesOn(browser, answer) {
+  const ceiling = (picture) => picture.text.slice(0, 8).join('\n');
+  const atPrompt = ceiling(await browser.look());
+  await answer();
+  await until('the flight on', async () => ceiling(await browser.look()) !== atPrompt, 5000);
+}
+
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+const stubbedGamepads = `(() => {
+  window.testPads = [];
+  window.setTestPad = (pressed, axes = [0, 0]) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
+    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
+  };
+  navigator.getGamepads = () => window.testPads;
+})()`;
+const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
+
 // What the page says once the game has ended.
 function endOf(browser) {
   return until('the end', async () => {
@@ -178,6 +235,163 @@ const scenarios = {
   },
 };
 
+// On a phone's screen the on-screen arrows steer as the keys do: held, tapped, and with two fingers.
+scenarios.touchSteering = async (browser) => {
+  const frame_ms = 200;
+  await browser.start(`?fps=${1000 / frame_ms}`, { phone: true });
+  for (const name of ['Up', 'Down', 'Left', 'Right', 'Escape', 'Enter', 'Keyboard']) await browser.centreOf(name);
+  const held = await holdFor(browser, () => browser.touch(1, 'Down'), () => browser.lift(1), 5, frame_ms);
+  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
+            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  assert.ok(held.moved >= 1, 'the ship did not move down');
+
+  await sleep(2 * frame_ms);
+  const beforeTap = await browser.look();
+  await browser.tap('Up');
+  await sleep(3 * frame_ms);
+  assert.equal((await browser.look()).ship[0] - beforeTap.ship[0], -1, 'a tap moves the ship one row');
+
+  // Two fingers: the one that came last steers; once it lets go the ship stops, though the first holds on
+  await browser.touch(1, 'Up');
+  await sleep(2 * frame_ms);
+  await browser.touch(2, 'Down');
+  assert.ok(await driftOver(browser, 3, frame_ms) >= 2, 'the second finger does not steer');
+  await browser.lift(2);
+  await sleep(frame_ms);
+  assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on after the last finger let go');
+  await browser.lift(1);
+  assert.equal(await driftOver(browser, 2, frame_ms), 0, 'the first finger moved the ship as it let go');
+};
+
+// Without a touch screen the controls show when asked for, and the mouse holds them as a finger does.
+scenarios.mouseControls = async (browser) => {
+  const frame_ms = 200;
+  await browser.start(`?fps=${1000 / frame_ms}`);
+  await assert.rejects(browser.centreOf('Down'), /no button/, 'the controls show without a touch screen');
+  await browser.tools.evaluate("document.getElementById('show-controls').click()");
+  const { x, y } = await browser.centreOf('Down');
+  const mouse = (type) => browser.tools.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+  await mouse('mouseMoved');
+  const held = await holdFor(browser, () => mouse('mousePressed'), () => mouse('mouseReleased'), 5, frame_ms);
+  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
+            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  assert.ok(held.moved >= 1, 'the ship did not move down');
+  // Held and dragged off the control, the mouse lets go of it
+  await mouse('mousePressed');
+  await sleep(2 * frame_ms);
+  await browser.tools.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: x + 200, y, button: 'left', buttons: 1 });
+  await sleep(frame_ms);
+  assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with the mouse off the control');
+  await mouse('mouseReleased');
+};
+
+// At the prompt "Fly on" flies on and "End" ends the game; the phone's own keyboard types an answer.
+scenarios.answers = async (browser) => {
+  await browser.start('?fps=50', { phone: true });
+  const upByTouch = [() => browser.touch(1, 'Up'), () => browser.lift(1)];
+  await assert.rejects(browser.centreOf('Fly on'), /no button/, 'the answers show during the flight');
+  await crashWith(browser, ...upByTouch);
+  await fliesOn(browser, () => browser.tap('Fly on'));
+  assert.equal(await browser.status(), '');
+
+  await crashWith(browser, ...upByTouch);
+  await browser.tap('Keyboard');
+  assert.equal(await browser.tools.evaluate('document.activeElement.id'), 'typing');
+  // As a phone's keyboard types: text with no physical key, and an Enter without a key code
+  await browser.tools.send('Input.insertText', { text: 'x' });
+  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
+  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
+  await browser.tools.send('Input.insertText', { text: 'n' });
+  await until('the typed answer', async () => (await browser.look()).text.some((line) => /Play again\?\(y\/n\)\s*n\s*$/.test(line)), 5000);
+  assert.equal(await browser.tools.evaluate("document.getElementById('typing').value"), '');
+  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
+  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
+  assert.match(await endOf(browser), /ended: you stopped it \(exit status 0\)/);
+
+  await browser.stop();
+  await browser.start('?fps=50', { phone: true });
+  await crashWith(browser, ...upByTouch);
+  await browser.tap('End');
+  assert.match(await endOf(browser), /exit status 0\b/);
+};
+
+// A gamepad steers with its d-pad and stick, a held button repeats as a held key, its buttons answer
+// the prompt, and one unplugged lets go of what it held.
+scenarios.gamepad = async (browser) => {
+  const frame_ms = 200;
+  await browser.start(`?fps=${1000 / frame_ms}`, { before: stubbedGamepads });
+  const setPad = (pressed, axes) => browser.tools.evaluate(`setTestPad(${JSON.stringify(pressed)}, ${JSON.stringify(axes)})`);
+  const held = await holdFor(browser, () => setPad([pad.down]), () => setPad([]), 5, frame_ms);
+  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
+            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  assert.ok(held.moved >= 1, 'the ship did not move down');
+
+  await setPad([pad.up]);
+  await sleep(2 * frame_ms);
+  await browser.tools.evaluate('window.testPads = []');
+  await sleep(frame_ms);
+  assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with its pad unplugged');
+
+  await crashWith(browser, () => setPad([], [0, -0.8]), () => setPad([]));
+  // Held, "y" repeats at the PC's typematic pace: half a second, then 10.9 a second
+  const pressedAt = Date.now();
+  await setPad([pad.north]);
+  await sleep(1500);
+  await setPad([]);
+  const held_ms = Date.now() - pressedAt;
+  const answer = await until('the repeats', async () => {
+    const line = (await browser.look()).text.find((text) => text.includes('Play again?(y/n)'));
+    return /y+\s*$/.test(line) && line.match(/y+\s*$/)[0].trim();
+  }, 5000);
+  const expected = 1 + Math.floor((held_ms - 500) / (1000 / 10.9)) + 1;
+  assert.ok(Math.abs(answer.length - expected) <= 2, `held ${held_ms} ms, "y" came ${answer.length} times, not about ${expected}`);
+  await fliesOn(browser, async () => {
+    await setPad([pad.south]);
+    await sleep(100);  // a frame of the page's poll at the least
+    await setPad([]);
+  });
+
+  await crashWith(browser, () => setPad([pad.up]), () => setPad([]));
+  for (const button of [pad.west, pad.south]) {
+    await setPad([button]);
+    await sleep(100);
+    await setPad([]);
+    await sleep(100);
+  }
+  assert.match(await endOf(browser), /exit status 0\b/);
+};
+
+// After one visit the page loads and plays with no network at all, and its files stay small.
+scenarios.offline = async (browser) => {
+  const fs = require('fs');
+  const path = require('path');
+  const folder = process.env.CAVEDART_PAGE_DIR;
+  const bytes = fs.readdirSync(folder).reduce((sum, name) => sum + fs.statSync(path.join(folder, name)).size, 0);
+  assert.ok(bytes < 400 * 1024, `the page's files come to ${bytes} bytes`);
+
+  const frame_ms = 100;
+  await browser.start(`?fps=${1000 / frame_ms}`);
+  // Every file of the page is kept, but the service worker, which the browser keeps itself
+  const files = fs.readdirSync(folder).filter((name) => name !== 'service_worker.js').sort();
+  const kept = await until('the files kept', () => browser.tools.evaluate(`navigator.serviceWorker.ready
+    .then(() => caches.open('cavedart')).then((cache) => cache.keys())
+    .then((requests) => [...new Set(requests.map((request) => new URL(request.url).pathname.slice(1)))].sort())
+    .then((names) => names.length >= ${files.length} && names)`), 10000);
+  assert.deepEqual(kept, files);
+  assert.equal(await browser.tools.evaluate("document.querySelector('link[rel=manifest]') !== null"), true);
+  const folderAddress = (await browser.tools.evaluate('location.href')).replace(/index\.html.*/, `?fps=${1000 / frame_ms}`);
+  await browser.goOffline();
+  // The folder's own address, as a home screen's icon opens it
+  await browser.tools.send('Page.navigate', { url: folderAddress });
+  await until('the first frame offline', () => browser.tools.evaluate(
+    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0").catch(() => false), 30000);
+  const before = await browser.look();
+  await browser.type('ArrowDown');
+  await sleep(3 * frame_ms);
+  assert.equal((await browser.look()).ship[0] - before.ship[0], 1, 'offline, a tap does not move the ship');
+  browser.errors = browser.errors.filter((error) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(error));
+};
+
 // An address the page cannot play with is a message for the player, and no game.
 scenarios.badAddress = async (browser) => {
   const cases = [
@@ -195,6 +409,13 @@ scenarios.badAddress = async (browser) => {
     assert.equal(await browser.tools.evaluate("performance.getEntriesByName('first-frame').length"), 0, query);
     await browser.stop();
   }
+  // Played again, the game takes the default pace rather than the refused one
+  await browser.start('?fps=0', { firstFrame: false });
+  await until('the message', () => browser.status(), 10000);
+  await browser.tools.evaluate("document.querySelector('#status button').click()");
+  await until('the new game', () => browser.tools.evaluate(
+    "performance.getEntriesByName('first-frame').length > 0").catch(() => false), 10000);
+  assert.equal(await browser.tools.evaluate('location.search'), '');
 };
 
 async function main() {

@@ -81,6 +81,14 @@ TEST(UsbHidKeys, UsagesSendTheirSetOneCodes) {
   for (const Case& c : cases) EXPECT_EQ(tapBytes(c.usage), c.bytes) << c.name;
 }
 
+TEST(UsbHidKeys, EveryKeysUsageLeadsBackToIt) {
+  for (int index = 0; index < keyCount; ++index) {
+    const auto key = static_cast<Key>(index);
+    EXPECT_EQ(keyOfUsage(usageOfKey(key)), key) << "key " << index;
+  }
+  EXPECT_EQ(usageOfKey(Key::backslash), 0x31) << "the US board's backslash, not the ISO key beside Enter";
+}
+
 TEST(UsbHidKeys, BrowserKeyCodesNameTheirUsages) {
   struct Case {
     const char* code;

@@ -65,7 +65,7 @@ const cavedartPage = {
   },
 
   ended(status) {
-    showEnd(`The game has ended with exit status ${status}.`);
+    showEnd(`The game has ended: ${howItEnded(status)} (exit status ${status}).`);
   },
 
   failed(message) {
@@ -79,11 +79,26 @@ function wake() {
   if (resolve !== null) resolve();
 }
 
+// The exit status in words, as the README lists them.
+function howItEnded(status) {
+  if (status === 0) return 'you stopped it';
+  if (status === 1) return 'a run-time error stopped it';
+  if (status === 130) return 'Ctrl-C broke it off at the prompt';
+  if (status > 128) return `signal ${status - 128} stopped it`;
+  return 'it could not go on';
+}
+
 function showEnd(text) {
   statusLine.textContent = text + ' ';
   const again = document.createElement('button');
   again.textContent = 'Play again';
-  again.addEventListener('click', () => location.reload());
+  again.addEventListener('click', () => {
+    // A page that never drew was refused its address: the next game takes the default pace
+    const address = new URL(location.href);
+    if (performance.getEntriesByName('first-frame').length === 0) address.searchParams.delete('fps');
+    if (address.href === location.href) location.reload();
+    else location.assign(address.href);
+  });
   statusLine.append(again);
   again.focus();
 }
@@ -94,11 +109,17 @@ function typedText(event) {
   return characters.length === 1 ? characters[0].codePointAt(0) : 0;
 }
 
+// The browser allows sound only after the player's first key or touch.
+function startSound() {
+  if (audio === null) audio = new AudioContext();
+}
+
 function onKey(event, action) {
-  if (host === 0) return;
+  // A phone's keyboard names no physical key: what it types comes through the typing field
+  if (host === 0 || event.code === '') return;
   // No browser shortcut while the game has the focus: every key is the game's.
   event.preventDefault();
-  if (audio === null) audio = new AudioContext();
+  startSound();
   if (!locksKnown) {
     Module.ccall('cavedart_locks', null, ['number', 'number', 'number'],
                  [host, event.getModifierState('CapsLock'), event.getModifierState('NumLock')]);

@@ -1,0 +1,190 @@
+// Recorded flights in the terminal: a replay shows the pages the scripted platform shows from the same
+// recording, a game ended from outside leaves a recording of what was played, and the longest flight
+// is kept and replayed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <variant>
+
+#include "platform/code_page_437.hpp"
+#include "platform/recording/flight_format.hpp"
+#include "platform/utf8.hpp"
+#include "tests/e2e/game_session.hpp"
+#include "tests/e2e/replayed_page.hpp"
+#include "tests/e2e/temporary_file.hpp"
+
+namespace cavedart::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int frame_ns_at50 = 20'000'000;
+
+// What the terminal shows where the page differs from the replayed one (the first few places), or
+// nothing. A space's foreground is not seen, so it is not compared.
+std::string differences(const GameView& view, const ReplayedPage& page) {
+  std::ostringstream out;
+  int found = 0;
+  for (int row = 1; row <= pageRows; ++row) {
+    for (int column = 1; column <= pageColumns; ++column) {
+      const platform::Cell& cell = page.at(row, column);
+      std::string glyph;
+      platform::appendUtf8(platform::codePage437[cell.character], glyph);
+      const GameCell shown = view.cell(row, column);
+      const bool foregroundDiffers = glyph != " " && shown.foreground != (cell.attribute & 0x0F);
+      if ((shown.glyph != glyph || foregroundDiffers || shown.background != ((cell.attribute >> 4) & 0x07)) &&
+          ++found <= 5) {
+        out << row << "," << column << ": '" << shown.glyph << "' " << shown.foreground << "/"
+            << shown.background << " where the replay has '" << glyph << "' " << (cell.attribute & 0x0F)
+            << "/" << ((cell.attribute >> 4) & 0x07) << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A state folder of the test's own, so that no test writes where the player keeps a flight.
+class StateFolder {
+ public:
+  StateFolder() {
+    char name[] = "/tmp/cavedart-e2e-state-XXXXXX";
+    EXPECT_NE(mkdtemp(name), nullptr);
+    path_ = name;
+  }
+  ~StateFolder() { fs::remove_all(path_); }
+  std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
+  fs::path kept() const { return path_ / "cavedart" / "longest.flight"; }
+
+ private:
+  fs::path path_;
+};
+
+Launch launchWith(std::vector<std::string> arguments, const StateFolder& state) {
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.arguments = std::move(arguments);
+  launch.environment.push_back(state.environment());
+  return launch;
+}
+
+TEST(Replay, ShowsThePageTheScriptedPlatformShowsAndEscapeStopsIt) {
+  StateFolder state;
+  const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 60'000);
+  TemporaryFile file(recording);
+  const ReplayedPage expected = replayedPage(recording);
+  GameSession game{launchWith({"--replay", file.path()}, state)};
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.atPrompt(); })) << game.view.picture();
+  EXPECT_EQ(differences(game.view, expected), "") << game.view.picture();
+
+  game.terminal.tap(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still replaying after Escape";
+  EXPECT_EQ(exit->shellStatus, 0);
+  expectTerminalGivenBack(game.terminal);
+  EXPECT_FALSE(fs::exists(state.kept())) << "a replay keeps no flight";
+}
+
+TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
+  StateFolder state;
+  const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 300);
+  TemporaryFile file(recording.substr(0, recording.size() - 2) + "143\n");
+  GameSession game{launchWith({"--replay", file.path(), "--fps", "200"}, state)};
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still replaying";
+  EXPECT_EQ(exit->shellStatus, 143);
+  expectTerminalGivenBack(game.terminal);
+}
+
+struct EndCase {
+  const char* name;
+  int signal;
+  int shellStatus;
+};
+
+class EndedFromOutside : public testing::TestWithParam<EndCase> {};
+
+// At two frames a second a frame stands for half a second: the signal comes while the page just seen
+// is the last one played.
+TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
+  StateFolder state;
+  TemporaryFile file;
+  GameSession game{launchWith({"--record", file.path(), "--fps", "2"}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  const std::string before = game.view.picture();
+  ASSERT_TRUE(game.terminal.waitFor([&] { return game.view.picture() != before; }));
+  const std::string lastSeen = game.view.picture();
+  std::vector<GameCell> cells;
+  for (int row = 1; row <= pageRows; ++row) {
+    for (int column = 1; column <= pageColumns; ++column) cells.push_back(game.view.cell(row, column));
+  }
+  game.terminal.sendSignal(GetParam().signal);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still running after the signal";
+  EXPECT_EQ(exit->shellStatus, GetParam().shellStatus);
+
+  const std::string recording = file.content();
+  auto flight = platform::recording::readFlight(recording);
+  ASSERT_TRUE(std::holds_alternative<platform::recording::Flight>(flight))
+      << std::get<platform::recording::FlightProblem>(flight).message << "\n"
+      << recording;
+  EXPECT_EQ(std::get<platform::recording::Flight>(flight).endStatus, GetParam().shellStatus);
+  const ReplayedPage replayed = replayedPage(recording);
+  EXPECT_EQ(replayed.exitStatus, GetParam().shellStatus);
+  for (int row = 1; row <= pageRows; ++row) {
+    for (int column = 1; column <= pageColumns; ++column) {
+      const GameCell& seen = cells[(row - 1) * pageColumns + column - 1];
+      std::string glyph;
+      platform::appendUtf8(platform::codePage437[replayed.at(row, column).character], glyph);
+      ASSERT_EQ(seen.glyph, glyph) << "at " << row << "," << column << "; last seen:\n"
+                                   << lastSeen << "\n"
+                                   << recording;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
+                         testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129}),
+                         caseName<EndCase>);
+
+TEST(LongestFlight, IsKeptAtTheEndAndReplaysToItsCrash) {
+  StateFolder state;
+  {
+    GameSession game{launchWith({}, state)};
+    ASSERT_TRUE(game.flying()) << game.view.picture();
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    ASSERT_TRUE(game.answer("n"));
+    const auto exit = game.terminal.waitForExit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->shellStatus, 0);
+  }
+  ASSERT_TRUE(fs::exists(state.kept()));
+  const std::string kept = contentOf(state.kept());
+  auto flight = platform::recording::readFlight(kept);
+  ASSERT_TRUE(std::holds_alternative<platform::recording::Flight>(flight)) << kept;
+  const std::vector<std::uint64_t> lengths =
+      platform::recording::flightLengths(std::get<platform::recording::Flight>(flight));
+  ASSERT_EQ(lengths.size(), 1u) << kept;
+  EXPECT_GT(lengths[0], 10u) << kept;
+
+  const ReplayedPage expected = replayedPage(kept, PageOfReplay::firstPrompt);
+  GameSession replay{launchWith({"-l"}, state)};
+  ASSERT_TRUE(replay.terminal.waitFor([&] { return replay.atPrompt(); })) << replay.view.picture();
+  EXPECT_EQ(differences(replay.view, expected), "") << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "the replay did not end at the end of the flight";
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_EQ(contentOf(state.kept()), kept) << "a replay keeps nothing";
+}
+
+}  // namespace
+}  // namespace cavedart::e2e

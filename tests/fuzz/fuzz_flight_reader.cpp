@@ -1,0 +1,79 @@
+// Arbitrary text read as a recorded flight: the reader must never crash, and whatever it reads must
+// write again as text that reads back as the same flight.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/recording/flight_format.hpp"
+
+namespace {
+
+using namespace cavedart::platform::recording;
+
+// Counts beyond this are not written out again one step at a time, to keep each run short.
+constexpr std::uint64_t mostStepsRewritten = 100'000;
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "violated: %s\n", what);
+  std::abort();
+}
+
+std::uint64_t stepsIn(const Flight& flight) {
+  std::uint64_t steps = 0;
+  for (const FlightStep& step : flight.steps) {
+    if (const auto* run = std::get_if<Samples>(&step)) steps += run->count;
+    if (const auto* poll = std::get_if<Poll>(&step)) steps += poll->emptyPolls + 1;
+    if (const auto* bytes = std::get_if<InputBytes>(&step)) steps += bytes->count;
+  }
+  return steps;
+}
+
+std::string rewritten(const Flight& flight) {
+  std::string text;
+  FlightWriter writer(flight.header, [&](std::string_view line) { text += line; });
+  for (const FlightStep& step : flight.steps) {
+    if (const auto* run = std::get_if<Samples>(&step)) {
+      for (std::uint32_t time = 0; time < run->count; ++time) writer.sample(run->sample);
+    } else if (const auto* poll = std::get_if<Poll>(&step)) {
+      for (std::uint32_t time = 0; time < poll->emptyPolls; ++time) writer.poll({});
+      writer.poll(poll->strokes);
+    } else if (const auto* wait = std::get_if<Wait>(&step)) {
+      writer.waited(wait->wait_ms);
+    } else if (const auto* bytes = std::get_if<InputBytes>(&step)) {
+      for (std::uint32_t time = 0; time < bytes->count; ++time) writer.inputByte(bytes->byte);
+    } else {
+      writer.inputEnd();
+    }
+  }
+  writer.end(flight.endStatus);
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto read = readFlight(text);
+  if (const auto* problem = std::get_if<FlightProblem>(&read)) {
+    check(problem->line >= 1, "a problem names a line");
+    check(!problem->message.empty(), "a problem says what is wrong");
+    return 0;
+  }
+  const Flight& flight = std::get<Flight>(read);
+  check(flight.steps.size() == flight.lines.size(), "every step has its line");
+  flightLengths(flight);
+  if (stepsIn(flight) > mostStepsRewritten) return 0;
+  const auto again = readFlight(rewritten(flight));
+  check(std::holds_alternative<Flight>(again), "what is written reads back");
+  const Flight& second = std::get<Flight>(again);
+  check(second.header == flight.header, "the same header");
+  check(second.endStatus == flight.endStatus, "the same end");
+  check(stepsIn(second) == stepsIn(flight), "as many steps");
+  check(flightLengths(second) == flightLengths(flight), "the same flights");
+  return 0;
+}
