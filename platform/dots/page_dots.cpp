@@ -36,6 +36,27 @@ constexpr std::array<Rgba, 16> greyDots = [] {
   return dots;
 }();
 
+// Runs of changed cells along a row, gathered into one area while that at most doubles what is sent:
+// a rectangle more costs more than a few unchanged cells sent between.
+struct RowSpan {
+  int start = 0;
+  int end = 0;
+  int changedCells = 0;
+
+  // Takes in the run from runStart up to runEnd, or says that it belongs to an area of its own.
+  bool take(int runStart, int runEnd) {
+    if (changedCells == 0) {
+      *this = RowSpan{runStart, runEnd, runEnd - runStart};
+      return true;
+    }
+    const int cells = changedCells + runEnd - runStart;
+    if (runEnd - start > 2 * cells) return false;
+    end = runEnd;
+    changedCells = cells;
+    return true;
+  }
+};
+
 }  // namespace
 
 void PageDots::Extent::add(int x, int y, int w, int h) {
@@ -142,11 +163,18 @@ DotRect PageDots::draw(const DisplayFrame& frame, BlinkPhase phase) {
     changed.add(0, 0, width, height);
     changedAreas_.push_back(DotRect{0, 0, width, height});
   }
+  // Where the border changed, the whole picture is the one area.
+  const auto addArea = [&](const RowSpan& span, int top) {
+    if (span.changedCells == 0 || borderChanged) return;
+    changedAreas_.push_back(DotRect{borderWidth + span.start * geometry.cellWidth, top,
+                                    (span.end - span.start) * geometry.cellWidth, cellLines});
+  };
   blinkingCells_ = 0;
   for (int row = 0; row < geometry.shownRows; ++row) {
     const Cell* source = frame.cells.data() + static_cast<std::ptrdiff_t>(row) * geometry.columns;
     const int top = borderHeight + row * cellLines;
     int runStart = -1;  // the first column of the run of changed cells being passed, if any
+    RowSpan span;       // the runs of this row gathered so far into one area
     for (int column = 0; column <= geometry.shownColumns; ++column) {
       bool drawn = false;
       if (column < geometry.shownColumns) {
@@ -165,13 +193,14 @@ DotRect PageDots::draw(const DisplayFrame& frame, BlinkPhase phase) {
       }
       if (drawn && runStart < 0) runStart = column;
       if (!drawn && runStart >= 0) {
-        if (!borderChanged) {
-          changedAreas_.push_back(DotRect{borderWidth + runStart * geometry.cellWidth, top,
-                                          (column - runStart) * geometry.cellWidth, cellLines});
+        if (!span.take(runStart, column)) {
+          addArea(span, top);
+          span = RowSpan{runStart, column, column - runStart};
         }
         runStart = -1;
       }
     }
+    addArea(span, top);
   }
   return changed.rect();
 }

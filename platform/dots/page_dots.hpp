@@ -60,8 +60,9 @@ class PageDots {
   // returns the rectangle that covers every dot it changed.
   DotRect draw(const DisplayFrame& frame, BlinkPhase phase);
 
-  // What the last draw changed, as rectangles that cover only dots it drew: the whole picture where
-  // the border changed, else one for each run of changed cells along a row.
+  // What the last draw changed, as rectangles for a display to send again: the whole picture where
+  // the border changed, else along each row its runs of changed cells, a run taken into the area
+  // before it where the unchanged cells between leave the area at most twice its changed cells.
   const std::vector<DotRect>& changedAreas() const { return changedAreas_; }
 
   // Whether anything on the last frame drawn blinks: blinking text, or a shown cursor.

@@ -40,7 +40,8 @@ PixelMap::PixelMap(int outputWidth, int outputHeight)
       outputHeight_(std::max(outputHeight, 0)),
       picture_(fitPicture(outputWidth_, outputHeight_)),
       columnStarts_(startsOf(PageDots::width, picture_.width, picture_.x)),
-      lineStarts_(startsOf(PageDots::height, picture_.height, picture_.y)) {}
+      lineStarts_(startsOf(PageDots::height, picture_.height, picture_.y)),
+      dotWidth_(picture_.width % PageDots::width == 0 ? picture_.width / PageDots::width : 0) {}
 
 DotRect PixelMap::pixelsOf(DotRect dots) const {
   const int left = std::clamp(dots.x, 0, PageDots::width);
@@ -66,9 +67,21 @@ void PixelMap::draw(std::span<const Rgba> dots, DotRect area, PixelFormat format
     // The line's first row dot by dot; the rest of its rows are copies of that one.
     std::uint32_t* first = output + static_cast<std::ptrdiff_t>(top) * pitch;
     const Rgba* dot = dots.data() + static_cast<std::ptrdiff_t>(line) * PageDots::width + area.x;
-    for (int column = area.x; column < area.x + area.width; ++column, ++dot) {
-      std::fill(first + columnStarts_[static_cast<std::size_t>(column)],
-                first + columnStarts_[static_cast<std::size_t>(column) + 1], pixelOf(*dot, format));
+    // Neighbouring dots mostly share a colour: each is packed once.
+    Rgba packedDot = *dot;
+    std::uint32_t pixel = pixelOf(packedDot, format);
+    if (dotWidth_ > 0) {
+      std::uint32_t* out = first + pixels.x;
+      for (const Rgba* end = dot + area.width; dot != end; ++dot) {
+        if (*dot != packedDot) pixel = pixelOf(packedDot = *dot, format);
+        for (int copy = 0; copy < dotWidth_; ++copy) *out++ = pixel;
+      }
+    } else {
+      for (int column = area.x; column < area.x + area.width; ++column, ++dot) {
+        if (*dot != packedDot) pixel = pixelOf(packedDot = *dot, format);
+        std::fill(first + columnStarts_[static_cast<std::size_t>(column)],
+                  first + columnStarts_[static_cast<std::size_t>(column) + 1], pixel);
+      }
     }
     for (int row = top + 1; row < bottom; ++row) {
       std::memcpy(output + static_cast<std::ptrdiff_t>(row) * pitch + pixels.x, first + pixels.x, rowBytes);

@@ -53,6 +53,7 @@ class PixelMap {
   // the pixel columns from columnStarts_[c] up to columnStarts_[c + 1].
   std::vector<int> columnStarts_;
   std::vector<int> lineStarts_;
+  int dotWidth_ = 0;  // pixels a dot across where that is a whole number for all, else 0
 };
 
 }  // namespace cavedart::platform::dots

@@ -474,7 +474,8 @@ TEST(PageDots, EachDrawChangesOnlyWhatChanged) {
   }
 }
 
-// What a display sends again: only the cells that changed, a rectangle for each run along a row.
+// What a display sends again: the cells that changed, along each row in as few rectangles as keep what
+// is sent within twice the changed cells.
 TEST(PageDots, TheChangedAreasAreTheRunsOfChangedCellsAlongEachRow) {
   auto run = [](int row, int firstColumn, int lastColumn) {
     DotRect first = cellRect(row, firstColumn, 40);
@@ -488,11 +489,23 @@ TEST(PageDots, TheChangedAreasAreTheRunsOfChangedCellsAlongEachRow) {
   };
   const Case cases[] = {
       {"one cell", [](Page& page) { page.at(2, 3).character = 'a'; }, {cellRect(2, 3, 40)}},
-      {"a run of three and a cell two on",
+      {"a run of three and a cell two on: one area, less than twice its changed cells",
        [](Page& page) {
          for (int column : {3, 4, 5, 7}) page.at(2, column).character = 'a';
        },
-       {run(2, 3, 5), cellRect(2, 7, 40)}},
+       {run(2, 3, 7)}},
+      {"two cells with one between: one area",
+       [](Page& page) {
+         page.at(2, 10).character = 'a';
+         page.at(2, 12).character = 'a';
+       },
+       {run(2, 10, 12)}},
+      {"two cells with three between: more than twice, so two areas",
+       [](Page& page) {
+         page.at(2, 10).character = 'a';
+         page.at(2, 14).character = 'a';
+       },
+       {cellRect(2, 10, 40), cellRect(2, 14, 40)}},
       {"the ends of a row",
        [](Page& page) {
          page.at(7, 1).character = 'a';
