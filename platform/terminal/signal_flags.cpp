@@ -1,69 +1,71 @@
 #include "platform/terminal/signal_flags.hpp"
 
-#include <fcntl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
-#include <utility>
 
 namespace cavedart::platform::terminal {
 namespace {
 
-constexpr std::size_t watchedCount = std::size(SignalFlags::watched);
-
-// What the handlers reach: for each watched signal the number of its latest arrival, 0 for none.
-std::atomic<std::uint32_t> arrivals[watchedCount];
-std::atomic<std::uint32_t> arrivalCount{0};
-std::atomic<int> wakeWriteFd{-1};
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "a signal handler may only touch lock-free atomics");
-
-std::size_t indexOf(int signal) {
-  return static_cast<std::size_t>(
-      std::find(std::begin(SignalFlags::watched), std::end(SignalFlags::watched), signal) -
-      std::begin(SignalFlags::watched));
-}
-
-void onSignal(int signal) {
-  int savedErrno = errno;
-  arrivals[indexOf(signal)].store(arrivalCount.fetch_add(1) + 1);
-  unsigned char byte = 0;
-  [[maybe_unused]] ssize_t written = write(wakeWriteFd.load(), &byte, 1);
-  errno = savedErrno;
-}
+std::atomic<bool> installed{false};
 
 // Job control and the window's size are the host's to follow, whatever the program was started with.
 bool keepsAnInheritedIgnore(int signal) {
   return signal != SIGWINCH && signal != SIGCONT;
 }
 
+// Reads the signals that wait on the descriptor, in one read: under a flood more keep coming while it
+// reads, and a loop until none is left would never end. Those beyond the buffer wake the next poll.
+template <typename Each>
+void readSignals(int fd, Each each) {
+  signalfd_siginfo infos[16];
+  ssize_t count = -1;
+  do {
+    count = read(fd, infos, sizeof infos);
+  } while (count < 0 && errno == EINTR);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max<ssize_t>(count, 0)) / sizeof infos[0]; ++i) {
+    each(static_cast<int>(infos[i].ssi_signo));
+  }
+}
+
+bool endsTheProgram(int signal) {
+  return signal != SIGTSTP && signal != SIGCONT;
+}
+
 }  // namespace
 
 SignalFlags::SignalFlags() {
-  if (wakeWriteFd.load() != -1) throw std::logic_error("signal flags are already installed");
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::system_error(errno, std::generic_category(), "pipe2");
-  wakeRead_ = fds[0];
-  wakeWrite_ = fds[1];
-  wakeWriteFd = wakeWrite_;
-  for (std::atomic<std::uint32_t>& arrival : arrivals) arrival = 0;
-  struct sigaction action {};
-  action.sa_handler = &onSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : watched) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < watchedCount; ++i) {
-    sigaction(watched[i], nullptr, &previous_[i]);
-    if (previous_[i].sa_handler == SIG_IGN && keepsAnInheritedIgnore(watched[i])) continue;
-    sigaction(watched[i], &action, nullptr);
-    caught_[i] = true;
+  if (installed.exchange(true)) throw std::logic_error("signal flags are already installed");
+  sigemptyset(&held_);
+  for (int signal : watched) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    if (now.sa_handler == SIG_IGN && keepsAnInheritedIgnore(signal)) continue;
+    // Held back, a signal waits for the descriptor even where its action is to be ignored.
+    sigaddset(&held_, signal);
+  }
+  sigset_t others = held_;
+  sigdelset(&others, SIGWINCH);
+  sigset_t sizeChange;
+  sigemptyset(&sizeChange);
+  sigaddset(&sizeChange, SIGWINCH);
+  // Held before the descriptors exist, so that none slips past them to its default action.
+  pthread_sigmask(SIG_BLOCK, &held_, &previousMask_);
+  fd_ = signalfd(-1, &others, SFD_NONBLOCK | SFD_CLOEXEC);
+  sizeFd_ = signalfd(-1, &sizeChange, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd_ < 0 || sizeFd_ < 0) {
+    const int error = errno;
+    for (int fd : {fd_, sizeFd_}) {
+      if (fd >= 0) close(fd);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+    installed = false;
+    throw std::system_error(error, std::generic_category(), "signalfd");
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -73,44 +75,52 @@ SignalFlags::SignalFlags() {
 
 SignalFlags::~SignalFlags() {
   sigaction(SIGPIPE, &previousPipe_, nullptr);
-  for (std::size_t i = 0; i < watchedCount; ++i) {
-    if (caught_[i]) sigaction(watched[i], &previous_[i], nullptr);
-  }
-  wakeWriteFd = -1;
-  close(wakeRead_);
-  close(wakeWrite_);
+  // What came after the last take() is not acted on now, as it would not have been a moment later.
+  take();
+  takeSizeChange();
+  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  close(fd_);
+  close(sizeFd_);
+  installed = false;
 }
 
 std::vector<int> SignalFlags::take() {
-  // The pipe first: a signal after this leaves its mark and a byte for the next wake-up.
-  unsigned char bytes[64];
-  while (read(wakeRead_, bytes, sizeof bytes) > 0) {
-  }
-  std::vector<std::pair<std::uint32_t, int>> marked;
-  for (std::size_t i = 0; i < watchedCount; ++i) {
-    if (std::uint32_t arrival = arrivals[i].exchange(0)) marked.emplace_back(arrival, watched[i]);
-  }
-  std::sort(marked.begin(), marked.end());
   std::vector<int> signals;
-  for (const auto& [arrival, signal] : marked) signals.push_back(signal);
+  readSignals(fd_, [&](int signal) {
+    if (std::find(signals.begin(), signals.end(), signal) == signals.end()) signals.push_back(signal);
+  });
+  std::stable_partition(signals.begin(), signals.end(), endsTheProgram);
   return signals;
 }
 
+bool SignalFlags::takeSizeChange() {
+  bool came = false;
+  readSignals(sizeFd_, [&](int) { came = true; });
+  return came;
+}
+
 bool SignalFlags::catches(int signal) const {
-  std::size_t index = indexOf(signal);
-  return index < watchedCount && caught_[index];
+  return sigismember(&held_, signal) == 1;
 }
 
 void SignalFlags::stopProcess() {
   // Continued while the terminal was being given back: the stop is undone already.
-  if (arrivals[indexOf(SIGCONT)].load() != 0) return;
+  sigset_t waiting;
+  sigpending(&waiting);
+  if (sigismember(&waiting, SIGCONT) == 1) return;
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
-  struct sigaction ours {};
-  sigaction(SIGTSTP, &stop, &ours);
+  struct sigaction before {};
+  sigaction(SIGTSTP, &stop, &before);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  // Let through, the signal to itself takes effect before raise() returns: here the process stops.
+  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &before, nullptr);
 }
 
 }  // namespace cavedart::platform::terminal

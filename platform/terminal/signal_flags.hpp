@@ -1,14 +1,16 @@
 #pragma once
 
+#include <signal.h>
+
 #include <csignal>
-#include <cstddef>
 #include <vector>
 
 namespace cavedart::platform::terminal {
 
-// The signals the host acts on. A handler only marks its signal with the order it came in and writes
-// a byte to a pipe that wakes the poll loop: a full pipe loses the byte, never the signal. A signal
-// the program was started with ignored stays ignored. One at a time per process.
+// The signals the host acts on, held back from delivery and read from a descriptor instead: a signal
+// sent again while one of its kind waits is no new work for the program, so no flood of them can keep
+// it from the next one or from its frames. A signal the program was started with ignored stays
+// ignored. One at a time per process, in a process whose only thread is the host's.
 class SignalFlags {
  public:
   // Also ignores SIGPIPE, so a closed standard output is an error of write(), not the end.
@@ -17,22 +19,27 @@ class SignalFlags {
   SignalFlags(const SignalFlags&) = delete;
   SignalFlags& operator=(const SignalFlags&) = delete;
 
-  // Readable while signals wait to be taken.
-  int wakeFd() const { return wakeRead_; }
-  // The signals marked since the last call, each once, in the order of their latest arrival.
+  // Readable while signals other than SIGWINCH wait to be taken.
+  int wakeFd() const { return fd_; }
+  // Readable while a SIGWINCH waits; left unread, it wakes nobody however often it comes again.
+  int sizeChangeFd() const { return sizeFd_; }
+  // The signals other than SIGWINCH that came since the last call, each once, those that end the
+  // program first. Of SIGTSTP and SIGCONT only the later one waits, as the system keeps them.
   std::vector<int> take();
+  // Whether SIGWINCH came since the last call.
+  bool takeSizeChange();
   bool catches(int signal) const;
   // Stops the process by SIGTSTP's default action, so that the shell sees it stopped by SIGTSTP;
-  // returns once it is continued, or at once when a SIGCONT came since the last take().
+  // returns once it is continued, or at once when a SIGCONT waits to be taken.
   void stopProcess();
 
   static constexpr int watched[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 
  private:
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  bool caught_[std::size(watched)]{};
-  struct sigaction previous_[std::size(watched)]{};
+  int fd_ = -1;
+  int sizeFd_ = -1;
+  sigset_t held_{};  // the watched signals this holds back
+  sigset_t previousMask_{};
   struct sigaction previousPipe_ {};
 };
 

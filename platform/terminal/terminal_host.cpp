@@ -212,19 +212,24 @@ bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, i
   std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
   if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
     deadline_ns = *decoder_ms * nsPerMs;
+  if (sizeChanged_ && taken_ && (!deadline_ns || sizeRepaintDue_ns() < *deadline_ns))
+    deadline_ns = sizeRepaintDue_ns();
   timespec timeout{};
   if (deadline_ns) {
     std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
     timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
-  pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
+  // A size change already noted is left unread until it is drawn, so that more of them wake nobody.
+  pollfd fds[4] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
-                   {extraFd, POLLIN, 0}};
-  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+                   {extraFd, POLLIN, 0},
+                   {sizeChanged_ ? -1 : signals_->sizeChangeFd(), POLLIN, 0}};
+  int ready = ppoll(fds, 4, deadline_ns ? &timeout : nullptr, nullptr);
   now_ns_ = clock_ns();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();
+  if (fds[3].revents != 0) noteSizeChange();
   bool decoderDue = decoder_ms && *decoder_ms <= now_ms();
   // Bytes of an unfinished sequence may still be on their way: read before they time out.
   if ((fds[1].revents & ~POLLOUT) != 0 || (!keysAtOnce && decoderDue)) readTerminal();
@@ -252,9 +257,6 @@ void TerminalHost::actOnSignals() {
   std::vector<int> signals = signals_->take();
   for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
     switch (*signal) {
-      case SIGWINCH:
-        refreshSize();
-        break;
       case SIGTSTP:
         // A SIGCONT that came after it has undone it already.
         if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) suspend();
@@ -283,6 +285,10 @@ void TerminalHost::suspend() {
 }
 
 void TerminalHost::refreshSize() {
+  // Any change after this one is a change from the size read here.
+  signals_->takeSizeChange();
+  sizeChanged_ = false;
+  lastSizeRepaint_ns_ = now_ns_;
   if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};
   presenter_.invalidate();
   shown_.invalidate();
@@ -296,6 +302,7 @@ bool TerminalHost::tooSmall() const {
 void TerminalHost::presentIfChanged() {
   // Given back for a stop: nothing is drawn until the terminal is taken again.
   if (!taken_) return;
+  if (sizeChanged_ && now_ns_ >= sizeRepaintDue_ns()) refreshSize();
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,10 @@ class TerminalHost final : public PcHost {
   void actOnSignals();
   void suspend();
   void refreshSize();
+  // A new size is drawn at most once a frame time, however often it changes: the repaint it costs
+  // waits until a frame time has passed since the last one.
+  void noteSizeChange() { sizeChanged_ = true; }
+  std::int64_t sizeRepaintDue_ns() const { return lastSizeRepaint_ns_ + settings_.frame_ns; }
   bool tooSmall() const;
   void presentIfChanged();
   // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
@@ -118,6 +123,8 @@ class TerminalHost final : public PcHost {
   Presenter presenter_;
   TerminalWriter writer_;
   TerminalSize size_{80, 24};
+  bool sizeChanged_ = false;
+  std::int64_t lastSizeRepaint_ns_ = std::numeric_limits<std::int64_t>::min() / 2;
   std::int64_t now_ns_ = 0;  // when the host last woke
   FramePace pace_;
   std::optional<int> savedFileFlags_;

@@ -2,6 +2,12 @@
 // terminal going away.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string_view>
+#include <vector>
 
 #include "tests/e2e/game_session.hpp"
 
@@ -113,6 +119,84 @@ INSTANTIATE_TEST_SUITE_P(Keys, LastKeyReleasedAsItEnds,
                          testing::Values(LastKeyCase{"EscapeInFlight", Moment::flight, "", escapeKey},
                                          LastKeyCase{"EnterAfterNAtPrompt", Moment::prompt, "n", enterKey}),
                          caseName<LastKeyCase>);
+
+// Processes that send the game SIGWINCH, each `gap` apart or as fast as they can, for at most
+// `longest`, until they go.
+class SignalFlood {
+ public:
+  SignalFlood(pid_t target, int senders, std::chrono::microseconds gap, std::chrono::seconds longest) {
+    for (int i = 0; i < senders; ++i) {
+      const pid_t sender = fork();
+      if (sender == 0) {
+        const auto until = std::chrono::steady_clock::now() + longest;
+        while (std::chrono::steady_clock::now() < until && kill(target, SIGWINCH) == 0) {
+          if (gap.count() > 0) usleep(static_cast<useconds_t>(gap.count()));
+        }
+        _exit(0);
+      }
+      senders_.push_back(sender);
+    }
+  }
+  ~SignalFlood() {
+    for (pid_t sender : senders_) {
+      kill(sender, SIGKILL);
+      waitpid(sender, nullptr, 0);
+    }
+  }
+  SignalFlood(const SignalFlood&) = delete;
+  SignalFlood& operator=(const SignalFlood&) = delete;
+
+ private:
+  std::vector<pid_t> senders_;
+};
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class FloodOfSizeChanges : public testing::TestWithParam<Moment> {};
+
+// Each size change would repaint the whole screen, which starts by clearing it: at most once a frame.
+// A terminating signal is not held back by the others.
+TEST_P(FloodOfSizeChanges, RepaintsAtMostOnceAFrameAndLetsSigtermEndTheGameAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int framesPerSecond = 18;
+  constexpr std::string_view clearScreen = "\x1b[2J";
+  GameSession game{gameLaunch(KeyboardProtocol::releases)};
+  ASSERT_TRUE(game.flying());
+  if (GetParam() == Moment::prompt) {
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  }
+  {
+    // A size change every millisecond, each of which could be drawn at once
+    const std::size_t clearsBefore = countOf(game.terminal.output(), clearScreen);
+    SignalFlood flood(game.terminal.pid(), 1, std::chrono::microseconds{1000}, std::chrono::seconds{20});
+    const auto floodStart = Clock::now();
+    game.terminal.readFor(milliseconds{1000});
+    const auto floodTime = std::chrono::duration_cast<milliseconds>(Clock::now() - floodStart);
+    const std::size_t repaints = countOf(game.terminal.output(), clearScreen) - clearsBefore;
+    EXPECT_LE(repaints, static_cast<std::size_t>(floodTime.count() * framesPerSecond / 1000 + 2));
+    EXPECT_GE(repaints, 1U) << "the new size is drawn";
+  }
+  {
+    // As fast as eight senders can: far longer than the game may take to end once it has SIGTERM
+    SignalFlood flood(game.terminal.pid(), 8, std::chrono::microseconds{0}, std::chrono::seconds{20});
+    game.terminal.readFor(milliseconds{500});
+    game.terminal.sendSignal(SIGTERM);
+    // Milliseconds where nothing holds it back; seconds when the flood does
+    const auto exit = game.terminal.waitForExit(milliseconds{2000});
+    ASSERT_TRUE(exit) << "still running 2 s after SIGTERM in the flood";
+    EXPECT_EQ(exit->shellStatus, 143);
+  }
+  expectTerminalGivenBack(game.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FloodOfSizeChanges, testing::Values(Moment::flight, Moment::prompt),
+                         [](const testing::TestParamInfo<Moment>& test) {
+                           return test.param == Moment::flight ? "InFlight" : "AtPrompt";
+                         });
 
 class TerminalGoesAway : public testing::TestWithParam<Moment> {};
 
