@@ -4,6 +4,10 @@
 // where the ship is, and the text of the cells as the font's glyphs read back.
 //
 // Usage: cavedart_page_reader FONT.psf PICTURE.rgba...
+//
+// With --replay, says how many cells of the picture differ from the page the native game shows at the
+// recording's first prompt (or at its end, when it has none), the cursor's cell aside, and the first:
+//        cavedart_page_reader FONT.psf --replay RECORDING PICTURE.rgba
 
 #include <array>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "tests/browser/native_frames.hpp"
+#include "tests/support/replayed_page.hpp"
 
 namespace {
 
@@ -157,6 +162,31 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
+// The cells of the picture that are not the page the recording shows natively, as JSON.
+int compareWithReplay(const Font& font, const std::string& recordingPath, const std::string& picturePath) {
+  const std::vector<std::uint8_t> bytes = readFile(recordingPath);
+  const test_support::ReplayedPage page = test_support::replayedPage(std::string(bytes.begin(), bytes.end()),
+                                                                     test_support::PageOfReplay::firstPrompt);
+  platform::DisplayFrame frame;
+  frame.cells = page.cells;
+  frame.columns = columns;
+  frame.rows = rows;
+  PageDots drawn(font);
+  drawn.draw(frame, platform::dots::BlinkPhase{});
+  const Dots picture = readPicture(picturePath);
+  int differences = 0;
+  std::string first = "null";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      if (page.cursor.shown && page.cursor.row == row && page.cursor.column == column) continue;
+      if (sameCell(picture, drawn.dots(), {row, column})) continue;
+      if (differences++ == 0) first = "[" + std::to_string(row) + "," + std::to_string(column) + "]";
+    }
+  }
+  std::cout << "{\"differences\":" << differences << ",\"first\":" << first << "}\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +197,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::uint8_t> fontBytes = readFile(argv[1]);
     Font font = platform::dots::parsePsf(fontBytes);
+    if (argc == 5 && std::string(argv[2]) == "--replay") return compareWithReplay(font, argv[3], argv[4]);
     std::map<std::uint64_t, std::uint8_t> codeOfGlyph = codesOfGlyphs(font);
     std::vector<Dots> native;
     for (const browser_tests::ShownPage& page : browser_tests::nativeFirstFrames(nativeFrames)) {

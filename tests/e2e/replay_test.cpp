@@ -14,11 +14,13 @@
 #include "platform/recording/flight_format.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
-#include "tests/e2e/replayed_page.hpp"
 #include "tests/e2e/temporary_file.hpp"
+#include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
 namespace {
+
+using namespace cavedart::test_support;
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,14 @@
 #include "platform/code_page_437.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
-#include "tests/e2e/replayed_page.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
+#include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
 namespace {
+
+using namespace cavedart::test_support;
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include "platform/display.hpp"
 
-namespace cavedart::e2e {
+namespace cavedart::test_support {
 
 // A page a recording shows when the game replays it on the scripted platform, and its end.
 struct ReplayedPage {
@@ -24,4 +24,4 @@ ReplayedPage replayedPage(const std::string& recording, PageOfReplay which = Pag
 // then the prompt for this long before the recording stops.
 std::string crashIntoTheFloorRecording(int frame_ns, int atPrompt_ms);
 
-}  // namespace cavedart::e2e
+}  // namespace cavedart::test_support

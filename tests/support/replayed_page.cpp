@@ -1,4 +1,4 @@
-#include "tests/e2e/replayed_page.hpp"
+#include "tests/support/replayed_page.hpp"
 
 #include <stdexcept>
 #include <variant>
@@ -9,7 +9,7 @@
 #include "platform/recording/flight_replay.hpp"
 #include "platform/scripted/scripted_platform.hpp"
 
-namespace cavedart::e2e {
+namespace cavedart::test_support {
 namespace {
 
 using namespace platform;
@@ -59,4 +59,4 @@ std::string crashIntoTheFloorRecording(int frame_ns, int atPrompt_ms) {
          "\nend 0\n";
 }
 
-}  // namespace cavedart::e2e
+}  // namespace cavedart::test_support
