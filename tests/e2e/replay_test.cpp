@@ -109,7 +109,7 @@ TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
 
 struct EndCase {
   const char* name;
-  int signal;
+  int signal;  // 0: the terminal goes away
   int shellStatus;
 };
 
@@ -129,9 +129,13 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
   for (int row = 1; row <= pageRows; ++row) {
     for (int column = 1; column <= pageColumns; ++column) cells.push_back(game.view.cell(row, column));
   }
-  game.terminal.sendSignal(GetParam().signal);
+  if (GetParam().signal == 0) {
+    game.terminal.closeTerminal();
+  } else {
+    game.terminal.sendSignal(GetParam().signal);
+  }
   const auto exit = game.terminal.waitForExit();
-  ASSERT_TRUE(exit) << "still running after the signal";
+  ASSERT_TRUE(exit) << "still running after its end";
   EXPECT_EQ(exit->shellStatus, GetParam().shellStatus);
 
   const std::string recording = file.content();
@@ -154,8 +158,9 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
-                         testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129}),
+INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
+                         testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129},
+                                         EndCase{"TerminalGone", 0, 129}),
                          caseName<EndCase>);
 
 TEST(LongestFlight, IsKeptAtTheEndAndReplaysToItsCrash) {
