@@ -53,7 +53,39 @@ function statusOf(browser, wanted) {
   }, 10000);
 }
 
+function readerOutput(browser, ...words) {
+  return childProcess.execFileSync(browser.reader, [path.join(browser.pageDir, 'font.psf'), ...words]).toString();
+}
+
 const scenarios = {
+  // At ten frames a second the page is looked at twice a frame or more: every picture it shows is a page
+  // the native game shows from the same recording, in the same order, and hardly a frame goes unseen.
+  async everyPageInOrder(browser) {
+    const recording = readerOutput(browser, '--steered-recording', '100000000', '600');
+    await browser.start(`#flight=${linkWord(recording)}`);
+    const pictures = [];
+    await until('the end', async () => {
+      pictures.push(await browser.snap());
+      return (await browser.status()).includes('ended');
+    }, 30000);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
+    fs.writeFileSync(file, recording);
+    const matches = JSON.parse(readerOutput(browser, '--pages', file, ...pictures));
+    fs.rmSync(path.dirname(file), { recursive: true });
+    // Each picture the earliest page it can be that comes no sooner than the one before
+    const first = matches.findIndex((pages) => pages.length > 0);
+    let last = matches.length - 1;
+    while (last >= 0 && matches[last].length === 0) --last;
+    assert.ok(first >= 0, 'no picture is a page of the replay');
+    const shown = [];
+    for (const pages of matches.slice(first, last + 1)) {
+      const page = pages.find((index) => index >= (shown.length > 0 ? shown[shown.length - 1] : 0));
+      assert.notEqual(page, undefined, `a picture that is no page of the replay after ${shown}: ${pages}`);
+      shown.push(page);
+    }
+    assert.ok(new Set(shown).size >= 40, `only ${new Set(shown).size} pages seen: ${shown}`);
+  },
+
   // Opened with a link that holds a recording, the page replays it; Escape stops it with status 0.
   async replayFromLink(browser) {
     await browser.start(`#flight=${linkWord(crashIntoTheFloor)}`);

@@ -6,6 +6,7 @@
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
+#include "platform/recording/flight_recorder.hpp"
 #include "platform/recording/flight_replay.hpp"
 #include "platform/scripted/scripted_platform.hpp"
 
@@ -25,7 +26,7 @@ class NoWaits final : public KeyboardDevice {
 
 }  // namespace
 
-ReplayedPage replayedPage(const std::string& recording, PageOfReplay which) {
+std::vector<ReplayedPage> replayedPages(const std::string& recording) {
   auto read = recording::readFlight(recording);
   if (const auto* problem = std::get_if<recording::FlightProblem>(&read)) {
     throw std::runtime_error("line " + std::to_string(problem->line) + ": " + problem->message);
@@ -34,23 +35,50 @@ ReplayedPage replayedPage(const std::string& recording, PageOfReplay which) {
   ScriptedPlatform host;
   NoWaits keyboard;
   recording::FlightReplay replay(flight, keyboard, host.streams);
-  ReplayedPage page;
+  int exitStatus = -1;
   try {
-    page.exitStatus = runProgram(Platform{host.display, replay, replay, host.traps}, &flightLoop);
+    exitStatus = runProgram(Platform{host.display, replay, replay, host.traps}, &flightLoop);
   } catch (const HostEnded& ended) {
-    page.exitStatus = ended.exitStatus;
+    exitStatus = ended.exitStatus;
   }
-  page.cells = host.display.lastShown().cells;
-  page.cursor = host.display.lastShown().cursor;
+  std::vector<ReplayedPage> pages;
+  for (const ScriptedDisplay::Shown& shown : host.display.shown()) {
+    pages.push_back(ReplayedPage{shown.cells, shown.cursor, exitStatus});
+  }
+  return pages;
+}
+
+ReplayedPage replayedPage(const std::string& recording, PageOfReplay which) {
+  const std::vector<ReplayedPage> pages = replayedPages(recording);
+  if (pages.empty()) throw std::runtime_error("the replay showed nothing");
   if (which == PageOfReplay::firstPrompt) {
-    for (const ScriptedDisplay::Shown& shown : host.display.shown()) {
-      if (!shown.cursor.shown) continue;
-      page.cells = shown.cells;
-      page.cursor = shown.cursor;
-      break;
+    for (const ReplayedPage& page : pages) {
+      if (page.cursor.shown) return page;
     }
   }
-  return page;
+  return pages.back();
+}
+
+std::string steeredGameRecording(int frame_ns, int wait_ms) {
+  ScriptedPlatform host;
+  ScriptedKeyboard& keys = host.keyboard;
+  keys.addStep(ScriptedKeyboard::Step{{0x50}, {}});
+  for (int frame = 2; frame <= 20; ++frame) keys.addStep({});
+  keys.addCharacter('y');
+  keys.addCharacter('\r', 0x1C);
+  keys.addStep(ScriptedKeyboard::Step{{0x48}, {KeyStroke{0, 0x48, false}}});
+  for (int frame = 22; frame <= 30; ++frame) keys.addStep({});
+  keys.addStep(ScriptedKeyboard::Step{{0xC8}, {}});
+  for (int frame = 32; frame <= 49; ++frame) keys.addStep({});
+  keys.addStep(ScriptedKeyboard::Step{{0x01}, {}});
+  std::int64_t clock_ms = 0;
+  recording::FlightRecorder recorder(
+      host.keyboard, host.streams,
+      recording::FlightRecorder::headerOf(host.keyboard, host.streams, "1.0.0", frame_ns),
+      [&] { return clock_ms += wait_ms / 2; });
+  const int status = runProgram(Platform{host.display, recorder, recorder, host.traps}, &flightLoop);
+  recorder.finish(status);
+  return recorder.text();
 }
 
 std::string crashIntoTheFloorRecording(int frame_ns, int atPrompt_ms) {
