@@ -232,6 +232,26 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
                                          EndCase{"TerminalGone", 0, 129}),
                          caseName<EndCase>);
 
+// With standard error the terminal, the game's end says its longest flight there, on the screen the
+// player gets back, below what was there before.
+TEST(LongestFlight, TheEndSaysItOnTheTerminalGivenBack) {
+  StateFolder state;
+  Launch launch = launchWith({}, state);
+  launch.errorToTerminal = true;
+  GameSession game{launch};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  ASSERT_TRUE(game.answer("n"));
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_FALSE(game.terminal.alternateScreen());
+  const std::string line = game.terminal.rowText(1);
+  EXPECT_TRUE(line.starts_with("cavedart: longest flight: ") &&
+              line.find(" columns; cavedart -l replays it") != std::string::npos)
+      << line;
+}
+
 TEST(LongestFlight, IsKeptAtTheEndAndReplaysToItsCrash) {
   StateFolder state;
   {
