@@ -10,6 +10,7 @@
 #include "platform/code_page_437.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
+#include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 #include "tests/support/replayed_page.hpp"
@@ -62,20 +63,6 @@ std::string terminalDifferences(const GameView& view, const ReplayedPage& page) 
   }
   return out.str();
 }
-
-class StateFolder {
- public:
-  StateFolder() {
-    char name[] = "/tmp/cavedart-e2e-state-XXXXXX";
-    EXPECT_NE(mkdtemp(name), nullptr);
-    path_ = name;
-  }
-  ~StateFolder() { fs::remove_all(path_); }
-  std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 WindowLaunch windowLaunch(std::vector<std::string> arguments, const StateFolder& state) {
   WindowLaunch launch = launchWith(std::move(arguments));
