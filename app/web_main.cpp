@@ -2,11 +2,17 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
+#include <variant>
 
+#include "app/version.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/dots/font.hpp"
+#include "platform/host_ended.hpp"
+#include "platform/recording/flight_recorder.hpp"
+#include "platform/recording/flight_replay.hpp"
 #include "platform/web/page_bridge.hpp"
 #include "platform/web/page_options.hpp"
 #include "platform/web/web_fault_traps.hpp"
@@ -17,10 +23,38 @@ namespace {
 using namespace cavedart::platform;
 using namespace cavedart::platform::web;
 
+int runGame(const Platform& platform) {
+  try {
+    return cavedart::runProgram(platform, &cavedart::flightLoop);
+  } catch (const HostEnded& ended) {
+    return ended.exitStatus;
+  }
+}
+
+// A game played on the page, recorded as it goes into the browser's storage.
 int play(const PageOptions& options, const dots::Font& font) {
   WebHost host(font, options.frame_ms);
   WebFaultTraps traps;
-  return cavedart::runProgram(host.platform(traps), &cavedart::flightLoop);
+  const Platform platform = host.platform(traps);
+  recording::FlightRecorder recorder(
+      platform.keyboard, platform.streams,
+      recording::FlightRecorder::headerOf(platform.keyboard, platform.streams, cavedart::version,
+                                          static_cast<std::int64_t>(options.frame_ms * 1'000'000)),
+      [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
+  const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
+  recorder.finish(status);
+  keepLongestFlight(recorder.longestFlight(), recorder.longestFlightText());
+  return status;
+}
+
+// A recorded game shown again, at its pace unless the address gives one.
+int replay(const recording::Flight& flight, const PageOptions& options, bool paceAsked,
+           const dots::Font& font) {
+  WebHost host(font, paceAsked ? options.frame_ms : static_cast<double>(flight.header.frame_ns) / 1'000'000);
+  WebFaultTraps traps;
+  const Platform platform = host.platform(traps);
+  recording::FlightReplay replaying(flight, platform.keyboard, platform.streams);
+  return runGame(Platform{platform.display, replaying, replaying, platform.traps});
 }
 
 }  // namespace
@@ -68,9 +102,27 @@ int main() {
   }
   try {
     dots::Font font = dots::parsePsf(fontFileBytes());
-    int status = play(options, font);
+    int status = 0;
+    if (std::optional<std::string> text = flightToReplay()) {
+      auto flight = recording::readFlight(*text);
+      if (const auto* problem = std::get_if<recording::FlightProblem>(&flight)) {
+        reportFailure(
+            ("the recording cannot be read: line " + std::to_string(problem->line) + ": " + problem->message)
+                .c_str());
+        return 2;
+      }
+      status =
+          replay(std::get<recording::Flight>(flight), options, framesPerSecondParameter().has_value(), font);
+    } else {
+      status = play(options, font);
+    }
     reportEnd(status);
     return status;
+  } catch (const recording::ReplayMismatch& mismatch) {
+    reportFailure(("the recording does not fit this game: line " + std::to_string(mismatch.line()) + ": " +
+                   mismatch.what())
+                      .c_str());
+    return 2;
   } catch (const dots::FontError& error) {
     reportFailure(("the page's font file cannot be used: " + std::string(error.what())).c_str());
     return 2;

@@ -28,6 +28,15 @@ EM_JS(void, pageParameter, (const char* name, char* value, int size), {
 });
 EM_JS(int, pageFontSize, (), { return cavedartPage.font.length; });
 EM_JS(void, pageCopyFont, (std::uint8_t* bytes), { HEAPU8.set(cavedartPage.font, bytes); });
+EM_JS(int, pageFlightLength, (), {
+  const text = cavedartPage.flightToReplay;
+  return typeof text === 'string' ? lengthBytesUTF8(text) : -1;
+});
+EM_JS(void, pageCopyFlight, (char* text, int size), { stringToUTF8(cavedartPage.flightToReplay, text, size); });
+EM_JS(void, pageRecorded, (const char* line, int length), { cavedartPage.recorded(UTF8ToString(line, length)); });
+EM_JS(void, pageKeepLongest, (double frames, const char* text, int length), {
+  cavedartPage.keepLongest(frames, UTF8ToString(text, length));
+});
 EM_JS(void, pageEnded, (int status), { cavedartPage.ended(status); });
 EM_JS(void, pageFailed, (const char* message), { cavedartPage.failed(UTF8ToString(message)); });
 // clang-format on
@@ -87,6 +96,23 @@ std::vector<std::uint8_t> fontFileBytes() {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pageFontSize()));
   pageCopyFont(bytes.data());
   return bytes;
+}
+
+std::optional<std::string> flightToReplay() {
+  const int length = pageFlightLength();
+  if (length < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  pageCopyFlight(text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+void recordedLine(std::string_view line) {
+  pageRecorded(line.data(), static_cast<int>(line.size()));
+}
+
+void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording) {
+  pageKeepLongest(static_cast<double>(flight_frames), recording.data(), static_cast<int>(recording.size()));
 }
 
 void reportEnd(int exitStatus) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dots/page_dots.hpp"
@@ -41,6 +42,13 @@ void awaitKeys(bool waiting);
 std::optional<std::string> framesPerSecondParameter();
 // The font file's bytes, as the page fetched them.
 std::vector<std::uint8_t> fontFileBytes();
+
+// The recording the page was opened to replay; none for a game to play.
+std::optional<std::string> flightToReplay();
+// A line of the game's recording, as it is played: the page keeps it in the browser's storage.
+void recordedLine(std::string_view line);
+// The game has ended: the recording of its longest flight, which the page keeps when it is the longest.
+void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording);
 
 // The program has ended with this exit status, or could not start (a message for the player).
 void reportEnd(int exitStatus);

@@ -116,6 +116,7 @@ const keys = {
   ArrowUp: { code: 'ArrowUp', key: 'ArrowUp', windowsVirtualKeyCode: 38 },
   ArrowDown: { code: 'ArrowDown', key: 'ArrowDown', windowsVirtualKeyCode: 40 },
   Enter: { code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
+  Escape: { code: 'Escape', key: 'Escape', windowsVirtualKeyCode: 27 },
   n: { code: 'KeyN', key: 'n', windowsVirtualKeyCode: 78, text: 'n' },
   c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
   g: { code: 'KeyG', key: 'g', windowsVirtualKeyCode: 71, text: 'g' },

@@ -4,6 +4,15 @@
 // where the ship is, and the text of the cells as the font's glyphs read back.
 //
 // Usage: cavedart_page_reader FONT.psf PICTURE.rgba...
+//
+// With --replay, says how many cells of the picture differ from the page the native game shows at the
+// recording's first prompt (or at its end, when it has none), the cursor's cell aside, and the first:
+//        cavedart_page_reader FONT.psf --replay RECORDING PICTURE.rgba
+// With --pages, says for each picture which of the pages the native game shows from the recording it is
+// (counted from 0, the cursor's cell aside, so one picture may be several), in an array each:
+//        cavedart_page_reader FONT.psf --pages RECORDING PICTURE.rgba...
+// With --steered-recording, writes the recording of a game played natively (test_support's steered game):
+//        cavedart_page_reader FONT.psf --steered-recording FRAME_NS WAIT_MS
 
 #include <array>
 #include <cstdint>
@@ -19,6 +28,7 @@
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
 #include "tests/browser/native_frames.hpp"
+#include "tests/support/replayed_page.hpp"
 
 namespace {
 
@@ -157,6 +167,68 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
+Dots drawnPage(const Font& font, const test_support::ReplayedPage& page) {
+  platform::DisplayFrame frame;
+  frame.cells = page.cells;
+  frame.columns = columns;
+  frame.rows = rows;
+  PageDots drawn(font);
+  drawn.draw(frame, platform::dots::BlinkPhase{});
+  return drawn.dots();
+}
+
+// The cells of the picture that are not the page's, the cursor's cell aside; the first of them.
+int differencesFrom(const Dots& picture, const Dots& drawn, const test_support::ReplayedPage& page,
+                    std::string& first) {
+  int differences = 0;
+  first = "null";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      if (page.cursor.shown && page.cursor.row == row && page.cursor.column == column) continue;
+      if (sameCell(picture, drawn, {row, column})) continue;
+      if (differences++ == 0) first = "[" + std::to_string(row) + "," + std::to_string(column) + "]";
+    }
+  }
+  return differences;
+}
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The cells of the picture that are not the page the recording shows natively at its prompt, as JSON.
+int compareWithReplay(const Font& font, const std::string& recordingPath, const std::string& picturePath) {
+  const test_support::ReplayedPage page =
+      test_support::replayedPage(textOf(readFile(recordingPath)), test_support::PageOfReplay::firstPrompt);
+  std::string first;
+  const int differences = differencesFrom(readPicture(picturePath), drawnPage(font, page), page, first);
+  std::cout << "{\"differences\":" << differences << ",\"first\":" << first << "}\n";
+  return 0;
+}
+
+// For each picture, the indices of the pages of the native replay it is: a JSON array of arrays.
+int findReplayedPages(const Font& font, const std::string& recordingPath, int argc, char** argv) {
+  std::vector<test_support::ReplayedPage> pages;
+  for (test_support::ReplayedPage& page : test_support::replayedPages(textOf(readFile(recordingPath)))) {
+    if (page.cells.size() == static_cast<std::size_t>(columns * rows)) pages.push_back(std::move(page));
+  }
+  std::vector<Dots> drawn;
+  for (const test_support::ReplayedPage& page : pages) drawn.push_back(drawnPage(font, page));
+  std::string indices;
+  for (int i = 0; i < argc; ++i) {
+    const Dots picture = readPicture(argv[i]);
+    std::string found;
+    std::string first;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      if (differencesFrom(picture, drawn[n], pages[n], first) > 0) continue;
+      found += (found.empty() ? "" : ",") + std::to_string(n);
+    }
+    indices += (i == 0 ? "[" : ",[") + found + "]";
+  }
+  std::cout << "[" << indices << "]\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +239,13 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::uint8_t> fontBytes = readFile(argv[1]);
     Font font = platform::dots::parsePsf(fontBytes);
+    if (argc == 5 && std::string(argv[2]) == "--replay") return compareWithReplay(font, argv[3], argv[4]);
+    if (argc == 5 && std::string(argv[2]) == "--steered-recording") {
+      std::cout << test_support::steeredGameRecording(std::stoi(argv[3]), std::stoi(argv[4]));
+      return 0;
+    }
+    if (argc >= 4 && std::string(argv[2]) == "--pages")
+      return findReplayedPages(font, argv[3], argc - 4, argv + 4);
     std::map<std::uint64_t, std::uint8_t> codeOfGlyph = codesOfGlyphs(font);
     std::vector<Dots> native;
     for (const browser_tests::ShownPage& page : browser_tests::nativeFirstFrames(nativeFrames)) {

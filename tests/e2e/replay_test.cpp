@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <variant>
 
@@ -14,11 +16,13 @@
 #include "platform/recording/flight_format.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
-#include "tests/e2e/replayed_page.hpp"
 #include "tests/e2e/temporary_file.hpp"
+#include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
 namespace {
+
+using namespace cavedart::test_support;
 
 namespace fs = std::filesystem;
 
@@ -45,6 +49,39 @@ std::string differences(const GameView& view, const ReplayedPage& page) {
     }
   }
   return out.str();
+}
+
+// A page as rows of glyphs and colours (a space's foreground is not seen, so it is left out): the same
+// for the terminal's view of a page and the replayed page it shows.
+std::string pageKey(const std::function<std::string(int, int)>& glyphAt,
+                    const std::function<int(int, int)>& foregroundAt,
+                    const std::function<int(int, int)>& backgroundAt) {
+  std::string key;
+  for (int row = 1; row <= pageRows; ++row) {
+    for (int column = 1; column <= pageColumns; ++column) {
+      const std::string glyph = glyphAt(row, column);
+      key += glyph + static_cast<char>('a' + backgroundAt(row, column));
+      key += glyph == " " ? '-' : static_cast<char>('a' + foregroundAt(row, column));
+    }
+  }
+  return key;
+}
+
+std::string keyOf(const ReplayedPage& page) {
+  return pageKey(
+      [&](int row, int column) {
+        std::string glyph;
+        platform::appendUtf8(platform::codePage437[page.at(row, column).character], glyph);
+        return glyph;
+      },
+      [&](int row, int column) { return page.at(row, column).attribute & 0x0F; },
+      [&](int row, int column) { return (page.at(row, column).attribute >> 4) & 0x07; });
+}
+
+std::string keyOf(const GameView& view) {
+  return pageKey([&](int row, int column) { return view.cell(row, column).glyph; },
+                 [&](int row, int column) { return view.cell(row, column).foreground; },
+                 [&](int row, int column) { return view.cell(row, column).background; });
 }
 
 std::string contentOf(const fs::path& path) {
@@ -94,6 +131,40 @@ TEST(Replay, ShowsThePageTheScriptedPlatformShowsAndEscapeStopsIt) {
   EXPECT_FALSE(fs::exists(state.kept())) << "a replay keeps no flight";
 }
 
+// At ten frames a second the terminal is looked at many times a frame: every page it shows is one the
+// scripted platform shows from the same recording, in the same order, and hardly a frame goes unseen.
+TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
+  StateFolder state;
+  const std::string recording = steeredGameRecording(100'000'000, 600);
+  TemporaryFile file(recording);
+  std::vector<std::string> keys;
+  for (const ReplayedPage& page : replayedPages(recording)) {
+    if (page.cells.size() == static_cast<std::size_t>(pageColumns * pageRows)) keys.push_back(keyOf(page));
+  }
+  GameSession game{launchWith({"--replay", file.path()}, state)};
+  std::optional<std::size_t> at;
+  std::size_t pagesSeen = 0;
+  while (game.terminal.running()) {
+    game.terminal.readFor(milliseconds{15});
+    if (!game.terminal.alternateScreen()) continue;
+    std::string key = keyOf(game.view);
+    auto found = std::find(keys.begin() + static_cast<long>(at.value_or(0)), keys.end(), key);
+    if (found == keys.end()) {
+      // a frame the terminal has only read part of: it is whole once the rest is read
+      game.terminal.readFor(milliseconds{40});
+      if (!at || !game.terminal.alternateScreen() || keyOf(game.view) != key) continue;
+      FAIL() << "the terminal shows a page the replay does not show after page " << *at << ":\n"
+             << game.view.picture();
+    }
+    const auto index = static_cast<std::size_t>(found - keys.begin());
+    if (!at || index != *at) ++pagesSeen;
+    at = index;
+  }
+  EXPECT_EQ(game.terminal.waitForExit()->shellStatus, 0);
+  // 50 frames and the prompt's pages: nearly all of them seen
+  EXPECT_GE(pagesSeen, 40u);
+}
+
 TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   StateFolder state;
   const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 300);
@@ -107,7 +178,7 @@ TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
 
 struct EndCase {
   const char* name;
-  int signal;
+  int signal;  // 0: the terminal goes away
   int shellStatus;
 };
 
@@ -127,9 +198,13 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
   for (int row = 1; row <= pageRows; ++row) {
     for (int column = 1; column <= pageColumns; ++column) cells.push_back(game.view.cell(row, column));
   }
-  game.terminal.sendSignal(GetParam().signal);
+  if (GetParam().signal == 0) {
+    game.terminal.closeTerminal();
+  } else {
+    game.terminal.sendSignal(GetParam().signal);
+  }
   const auto exit = game.terminal.waitForExit();
-  ASSERT_TRUE(exit) << "still running after the signal";
+  ASSERT_TRUE(exit) << "still running after its end";
   EXPECT_EQ(exit->shellStatus, GetParam().shellStatus);
 
   const std::string recording = file.content();
@@ -152,8 +227,9 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
-                         testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129}),
+INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
+                         testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129},
+                                         EndCase{"TerminalGone", 0, 129}),
                          caseName<EndCase>);
 
 TEST(LongestFlight, IsKeptAtTheEndAndReplaysToItsCrash) {

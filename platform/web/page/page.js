@@ -20,6 +20,7 @@ let locksKnown = false;
 
 const cavedartPage = {
   font: null,
+  beforeStart: Promise.resolve(true),
 
   wait(timeout_ms) {
     return new Promise((resolve) => {
@@ -158,6 +159,11 @@ fetch('font.psf')
   })
   .then((bytes) => {
     cavedartPage.font = new Uint8Array(bytes);
+    // A recorded flight the page was opened to replay is read first (flights.js)
+    return cavedartPage.beforeStart;
+  })
+  .then((start) => {
+    if (!start) return;
     const program = document.createElement('script');
     program.src = 'cavedart.js';
     document.body.append(program);

@@ -4,7 +4,7 @@
 // so that the program and its wasm never come from two versions; with no network the kept copy answers.
 
 const cacheName = 'cavedart';
-const pageFiles = ['index.html', 'page.js', 'controls.js', 'cavedart.js', 'cavedart.wasm', 'font.psf',
+const pageFiles = ['index.html', 'page.js', 'controls.js', 'flights.js', 'cavedart.js', 'cavedart.wasm', 'font.psf',
                    'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {

@@ -1,0 +1,157 @@
+'use strict';
+// The browser tests of recorded flights on the page, one scenario a run: node flights_test.js SCENARIO.
+// A recording replays on the page to the page the native game shows from it, one recorded on the page
+// replays natively to the page the page showed, and a recording that cannot be read is said so.
+
+const assert = require('assert/strict');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { Browser, until } = require('./page_driver');
+
+// Down from the first frame: the ship crashes into the floor in the 20th; then the prompt for a minute.
+const crashIntoTheFloor = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\n' +
+  'output console\nd a 50\nf a20\nw 60000\nend 0\n';
+
+function linkWord(text) {
+  return zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
+}
+
+function showsText(picture, text) {
+  return picture.text.some((line) => line.includes(text));
+}
+
+// The cells of the picture that differ from the page the native game shows at the recording's prompt.
+function differencesFromNative(browser, recording, picture) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
+  fs.writeFileSync(file, recording);
+  const output = childProcess.execFileSync(browser.reader,
+                                           [path.join(browser.pageDir, 'font.psf'), '--replay', file, picture]);
+  fs.rmSync(path.dirname(file), { recursive: true });
+  return JSON.parse(output);
+}
+
+// A picture of the prompt; while the page loads anew there is none to take.
+async function promptPicture(browser, deadline_ms) {
+  return until('the prompt', async () => {
+    try {
+      const picture = await browser.snap();
+      return showsText(browser.read(picture), 'Play again?(y/n)') && picture;
+    } catch (error) {
+      if (browser.errors.length > 0) throw error;
+      return false;
+    }
+  }, deadline_ms);
+}
+
+function statusOf(browser, wanted) {
+  return until(`the page to say ${wanted}`, async () => {
+    const text = await browser.status();
+    return text.includes(wanted) && text;
+  }, 10000);
+}
+
+function readerOutput(browser, ...words) {
+  return childProcess.execFileSync(browser.reader, [path.join(browser.pageDir, 'font.psf'), ...words]).toString();
+}
+
+const scenarios = {
+  // At ten frames a second the page is looked at twice a frame or more: every picture it shows is a page
+  // the native game shows from the same recording, in the same order, and hardly a frame goes unseen.
+  async everyPageInOrder(browser) {
+    const recording = readerOutput(browser, '--steered-recording', '100000000', '600');
+    await browser.start(`#flight=${linkWord(recording)}`);
+    const pictures = [];
+    await until('the end', async () => {
+      pictures.push(await browser.snap());
+      return (await browser.status()).includes('ended');
+    }, 30000);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
+    fs.writeFileSync(file, recording);
+    const matches = JSON.parse(readerOutput(browser, '--pages', file, ...pictures));
+    fs.rmSync(path.dirname(file), { recursive: true });
+    // Each picture the earliest page it can be that comes no sooner than the one before
+    const first = matches.findIndex((pages) => pages.length > 0);
+    let last = matches.length - 1;
+    while (last >= 0 && matches[last].length === 0) --last;
+    assert.ok(first >= 0, 'no picture is a page of the replay');
+    const shown = [];
+    for (const pages of matches.slice(first, last + 1)) {
+      const page = pages.find((index) => index >= (shown.length > 0 ? shown[shown.length - 1] : 0));
+      assert.notEqual(page, undefined, `a picture that is no page of the replay after ${shown}: ${pages}`);
+      shown.push(page);
+    }
+    assert.ok(new Set(shown).size >= 40, `only ${new Set(shown).size} pages seen: ${shown}`);
+  },
+
+  // Opened with a link that holds a recording, the page replays it; Escape stops it with status 0.
+  async replayFromLink(browser) {
+    await browser.start(`#flight=${linkWord(crashIntoTheFloor)}`);
+    const picture = await promptPicture(browser, 10000);
+    assert.deepEqual(differencesFromNative(browser, crashIntoTheFloor, picture), { differences: 0, first: null });
+    assert.match(await browser.tools.evaluate("document.getElementById('flight-note').textContent"), /Replaying/);
+    await browser.key('keyDown', 'Escape');
+    await browser.key('keyUp', 'Escape');
+    assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+    assert.equal(await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"), null,
+                 'a replay is not recorded');
+  },
+
+  // A game played on the page is kept as it goes; natively it replays to the prompt the page showed,
+  // and its longest flight, kept too, replays on the page.
+  async recordedInThePage(browser) {
+    await browser.start('?fps=50');
+    await browser.key('keyDown', 'ArrowUp');
+    const prompt = await promptPicture(browser, 20000);
+    await browser.key('keyUp', 'ArrowUp');
+    await browser.type('n', 'Enter');
+    assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+    const recording = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
+    assert.match(recording, /^cavedart flight 1\n[^]*\nend 0\n$/);
+    assert.deepEqual(differencesFromNative(browser, recording, prompt), { differences: 0, first: null });
+
+    const longest = await browser.tools.evaluate("localStorage.getItem('cavedart.longestFlight')");
+    assert.equal(longest, recording, 'the game ended at the prompt after its one flight');
+    // (after the evaluation has returned, as the click loads the page anew)
+    await browser.tools.evaluate("setTimeout(() => document.getElementById('watch-longest').click(), 0)");
+    const replayed = await promptPicture(browser, 20000);
+    assert.deepEqual(differencesFromNative(browser, longest, replayed), { differences: 0, first: null });
+    assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+  },
+
+  // A link whose recording does not unpack, and one that unpacks to no recording, are said so.
+  async unreadableRecordings(browser) {
+    await browser.start('#flight=not-packed-at-all', { firstFrame: false });
+    assert.match(await statusOf(browser, 'cannot run'), /the recording in the address cannot be read/);
+    await browser.stop();
+    await browser.start(`#flight=${linkWord('cavedart flight 1\nversion 1\n')}`, { firstFrame: false });
+    assert.match(await statusOf(browser, 'cannot run'),
+                 /the recording cannot be read: line 3: the header wants 'frame_ns \.\.\.' here/);
+  },
+};
+
+async function main() {
+  const name = process.argv[2];
+  const scenario = scenarios[name];
+  if (!scenario) {
+    console.error(`usage: node flights_test.js ${Object.keys(scenarios).join('|')}`);
+    process.exit(2);
+  }
+  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
+  let failure = null;
+  try {
+    await scenario(browser);
+    assert.deepEqual(browser.errors, [], 'the page reported errors');
+  } catch (error) {
+    failure = error;
+  }
+  await browser.stop();
+  if (failure) throw failure;
+}
+
+main().catch((error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});

@@ -1,0 +1,148 @@
+// Recorded flights in the window: a replay shows the page the scripted platform shows, closing the
+// window leaves a recording of what was played, and a game recorded in the window replays the same in
+// the terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/code_page_437.hpp"
+#include "platform/utf8.hpp"
+#include "tests/e2e/game_session.hpp"
+#include "tests/e2e/temporary_file.hpp"
+#include "tests/e2e/window_session.hpp"
+#include "tests/support/replayed_page.hpp"
+
+namespace cavedart::e2e {
+namespace {
+
+using namespace cavedart::test_support;
+
+namespace fs = std::filesystem;
+
+// Where the window shows another cell than the replayed page (the first few places), or nothing. The
+// cursor's cell is not compared: the cursor blinks over it.
+std::string differences(const Screenshot& shot, const ReplayedPage& page) {
+  const WindowView view(shot);
+  std::ostringstream out;
+  int found = 0;
+  for (int row = 1; row <= WindowView::rows && found < 5; ++row) {
+    for (int column = 1; column <= WindowView::columns && found < 5; ++column) {
+      const platform::Cell& cell = page.at(row, column);
+      if (page.cursor.shown && page.cursor.row == row && page.cursor.column == column) continue;
+      if (view.showsText({row, column}, std::string(1, static_cast<char>(cell.character)), cell.attribute))
+        continue;
+      ++found;
+      out << row << "," << column << ": not character " << int{cell.character} << " in attribute "
+          << int{cell.attribute} << "\n";
+    }
+  }
+  return out.str();
+}
+
+// Where the terminal shows another cell than the replayed page (the first few places), or nothing; a
+// space's foreground is not seen, so it is not compared.
+std::string terminalDifferences(const GameView& view, const ReplayedPage& page) {
+  std::ostringstream out;
+  int found = 0;
+  for (int row = 1; row <= pageRows && found < 5; ++row) {
+    for (int column = 1; column <= pageColumns && found < 5; ++column) {
+      const GameCell shown = view.cell(row, column);
+      const platform::Cell& cell = page.at(row, column);
+      std::string glyph;
+      platform::appendUtf8(platform::codePage437[cell.character], glyph);
+      if (shown.glyph == glyph && shown.background == ((cell.attribute >> 4) & 7) &&
+          (cell.character == ' ' || shown.foreground == (cell.attribute & 0x0F))) {
+        continue;
+      }
+      ++found;
+      out << row << "," << column << ": '" << shown.glyph << "'\n";
+    }
+  }
+  return out.str();
+}
+
+class StateFolder {
+ public:
+  StateFolder() {
+    char name[] = "/tmp/cavedart-e2e-state-XXXXXX";
+    EXPECT_NE(mkdtemp(name), nullptr);
+    path_ = name;
+  }
+  ~StateFolder() { fs::remove_all(path_); }
+  std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+WindowLaunch windowLaunch(std::vector<std::string> arguments, const StateFolder& state) {
+  WindowLaunch launch = launchWith(std::move(arguments));
+  launch.environment.push_back(state.environment());
+  return launch;
+}
+
+TEST(WindowReplay, ShowsThePageTheScriptedPlatformShowsAndClosingStopsIt) {
+  StateFolder state;
+  const std::string recording = crashIntoTheFloorRecording(20'000'000, 60'000);
+  TemporaryFile file(recording);
+  const ReplayedPage expected = replayedPage(recording);
+  WindowSession session(windowLaunch({"--window", "--replay", file.path()}, state));
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  const std::optional<Screenshot> shot = session.game.waitForPicture(WindowSession::atPrompt);
+  ASSERT_TRUE(shot) << session.game.errorOutput();
+  EXPECT_EQ(differences(*shot, expected), "");
+  session.game.closeWindow();
+  EXPECT_EQ(session.game.waitForExit(), 0);
+}
+
+// At two frames a second a frame stands for half a second: the window closes while the page just seen
+// is the last one played.
+TEST(WindowReplay, ClosingTheWindowLeavesARecordingThatReplaysToTheLastFramePlayed) {
+  StateFolder state;
+  TemporaryFile file;
+  WindowSession session(windowLaunch({"--window", "--record", file.path(), "--fps", "2"}, state));
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  const std::optional<Screenshot> first = session.game.screenshot();
+  ASSERT_TRUE(first);
+  const std::optional<Screenshot> seen =
+      session.game.waitForPicture([&](const Screenshot& shot) { return shot.pixels != first->pixels; });
+  ASSERT_TRUE(seen);
+  session.game.closeWindow();
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  const ReplayedPage replayed = replayedPage(file.content());
+  EXPECT_EQ(replayed.exitStatus, 0);
+  EXPECT_EQ(differences(*seen, replayed), "") << file.content();
+}
+
+TEST(WindowReplay, AGameRecordedInTheWindowReplaysTheSameInTheTerminal) {
+  StateFolder state;
+  TemporaryFile file;
+  {
+    WindowSession session(windowLaunch({"--window", "--record", file.path()}, state));
+    ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+    const std::optional<Screenshot> prompt = session.crashIntoCeiling();
+    ASSERT_TRUE(prompt);
+    // the window's prompt is the one the scripted platform shows from the recording
+    session.game.keys({"key", "n"});
+    session.game.keys({"key", "Return"});
+    EXPECT_EQ(session.game.waitForExit(), 0);
+    EXPECT_EQ(differences(*prompt, replayedPage(file.content(), PageOfReplay::firstPrompt)), "");
+  }
+  const std::string recording = file.content();
+  const ReplayedPage expected = replayedPage(recording, PageOfReplay::firstPrompt);
+  Launch launch = gameLaunch(KeyboardProtocol::releases);
+  launch.arguments = {"--terminal", "--replay", file.path()};
+  launch.environment.push_back(state.environment());
+  GameSession replay{launch};
+  ASSERT_TRUE(replay.terminal.waitFor([&] { return replay.atPrompt(); }))
+      << replay.view.picture() << recording;
+  EXPECT_EQ(terminalDifferences(replay.view, expected), "") << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+}
+
+}  // namespace
+}  // namespace cavedart::e2e
