@@ -84,6 +84,48 @@ TEST(WindowReplay, ShowsThePageTheScriptedPlatformShowsAndClosingStopsIt) {
   EXPECT_EQ(session.game.waitForExit(), 0);
 }
 
+std::optional<CellPosition> cursorOf(const ReplayedPage& page) {
+  if (!page.cursor.shown) return std::nullopt;
+  return CellPosition{page.cursor.row, page.cursor.column};
+}
+
+// At five frames a second the window is looked at about once a frame: every picture it shows is a page
+// the scripted platform shows from the same recording, in the same order, and most frames are seen.
+TEST(WindowReplay, EveryPageTheWindowShowsIsTheScriptedPlatformsInOrder) {
+  StateFolder state;
+  const std::string recording = steeredGameRecording(200'000'000, 1000);
+  TemporaryFile file(recording);
+  std::vector<ReplayedPage> pages;
+  for (ReplayedPage& page : replayedPages(recording)) {
+    if (page.cells.size() == static_cast<std::size_t>(WindowView::columns * WindowView::rows)) {
+      pages.push_back(std::move(page));
+    }
+  }
+  WindowSession session(windowLaunch({"--window", "--replay", file.path()}, state));
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  std::optional<std::size_t> at;
+  std::size_t pagesSeen = 0;
+  std::optional<Screenshot> unmatched;
+  while (session.game.running()) {
+    const std::optional<Screenshot> shot = session.game.screenshot();
+    if (!shot) continue;
+    const WindowView view(*shot);
+    std::size_t index = at.value_or(0);
+    while (index < pages.size() && !view.showsPage(pages[index].cells, cursorOf(pages[index]))) ++index;
+    if (index == pages.size()) {
+      // Before the first page, a picture caught while the window drew, or the window closing: only the
+      // same picture twice is a page the replay does not show
+      if (at && unmatched && unmatched->pixels == shot->pixels) FAIL() << "a picture after page " << *at;
+      unmatched = shot;
+      continue;
+    }
+    if (!at || index != *at) ++pagesSeen;
+    at = index;
+  }
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_GE(pagesSeen, 25u);
+}
+
 // At two frames a second a frame stands for half a second: the window closes while the page just seen
 // is the last one played.
 TEST(WindowReplay, ClosingTheWindowLeavesARecordingThatReplaysToTheLastFramePlayed) {
