@@ -99,8 +99,8 @@ const scenarios = {
                  'a replay is not recorded');
   },
 
-  // A game played on the page is kept as it goes; natively it replays to the prompt the page showed,
-  // and its longest flight, kept too, replays on the page.
+  // A game played on the page is kept as it goes; natively it replays to the prompt the page showed, so
+  // does the link the page copies for it, and its longest flight, kept too, replays on the page.
   async recordedInThePage(browser) {
     await browser.start('?fps=50');
     await browser.key('keyDown', 'ArrowUp');
@@ -111,6 +111,18 @@ const scenarios = {
     const recording = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
     assert.match(recording, /^cavedart flight 1\n[^]*\nend 0\n$/);
     assert.deepEqual(differencesFromNative(browser, recording, prompt), { differences: 0, first: null });
+
+    // The link to the last game holds it: opened, the page replays it
+    await browser.tools.evaluate(`(() => {
+      navigator.clipboard.writeText = (text) => { window.copiedLink = text; return Promise.resolve(); };
+      document.getElementById('copy-link').click();
+    })()`);
+    const link = await until('the link', () => browser.tools.evaluate('window.copiedLink'), 5000);
+    assert.match(link, /#flight=[A-Za-z0-9_-]+$/);
+    await browser.tools.send('Page.navigate', { url: link });
+    await browser.tools.send('Page.reload', {});
+    const linked = await promptPicture(browser, 20000);
+    assert.deepEqual(differencesFromNative(browser, recording, linked), { differences: 0, first: null });
 
     const longest = await browser.tools.evaluate("localStorage.getItem('cavedart.longestFlight')");
     assert.equal(longest, recording, 'the game ended at the prompt after its one flight');
