@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -103,10 +104,13 @@ TEST(WindowReplay, EveryPageTheWindowShowsIsTheScriptedPlatformsInOrder) {
   }
   WindowSession session(windowLaunch({"--window", "--replay", file.path()}, state));
   ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  // The replay's 50 frames take 10 s at the least: the window is looked at for 7 of them, as a picture
+  // asked for as the window closes may never come
+  const auto lookUntil = std::chrono::steady_clock::now() + std::chrono::seconds(7);
   std::optional<std::size_t> at;
   std::size_t pagesSeen = 0;
   std::optional<Screenshot> unmatched;
-  while (session.game.running()) {
+  while (std::chrono::steady_clock::now() < lookUntil) {
     const std::optional<Screenshot> shot = session.game.screenshot();
     if (!shot) continue;
     const WindowView view(*shot);
@@ -123,7 +127,7 @@ TEST(WindowReplay, EveryPageTheWindowShowsIsTheScriptedPlatformsInOrder) {
     at = index;
   }
   EXPECT_EQ(session.game.waitForExit(), 0);
-  EXPECT_GE(pagesSeen, 25u);
+  EXPECT_GE(pagesSeen, 20u);
 }
 
 // At two frames a second a frame stands for half a second: the window closes while the page just seen
