@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { runScenario, until } = require('./page_driver');
+const { runScenario, sleep, until } = require('./page_driver');
 
 // Down from the first frame: the ship crashes into the floor in the 20th; then the prompt for a minute.
 const crashIntoTheFloor = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\n' +
@@ -99,30 +99,29 @@ const scenarios = {
                  'a replay is not recorded');
   },
 
-  // A game played on the page is kept as it goes; natively it replays to the prompt the page showed, so
-  // does the link the page copies for it, and its longest flight, kept too, replays on the page.
+  // A game played on the page is kept as it goes; natively it replays to the prompt the page showed; its
+  // longest flight, kept too, replays on the page, and so does the link the page copies for it, opened
+  // in another browser.
   async recordedInThePage(browser) {
     await browser.start('?fps=50');
     await browser.key('keyDown', 'ArrowUp');
     const prompt = await promptPicture(browser, 20000);
     await browser.key('keyUp', 'ArrowUp');
+    // A while at the prompt, which its replays keep, so that they are seen there
+    await sleep(2000);
     await browser.type('n', 'Enter');
     assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
     const recording = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
     assert.match(recording, /^cavedart flight 1\n[^]*\nend 0\n$/);
     assert.deepEqual(differencesFromNative(browser, recording, prompt), { differences: 0, first: null });
 
-    // The link to the last game holds it: opened, the page replays it
+    // The link to the last game holds it
     await browser.tools.evaluate(`(() => {
       navigator.clipboard.writeText = (text) => { window.copiedLink = text; return Promise.resolve(); };
       document.getElementById('copy-link').click();
     })()`);
-    const link = await until('the link', () => browser.tools.evaluate('window.copiedLink'), 5000);
-    assert.match(link, /#flight=[A-Za-z0-9_-]+$/);
-    await browser.tools.send('Page.navigate', { url: link });
-    await browser.tools.send('Page.reload', {});
-    const linked = await promptPicture(browser, 20000);
-    assert.deepEqual(differencesFromNative(browser, recording, linked), { differences: 0, first: null });
+    const link = new URL(await until('the link', () => browser.tools.evaluate('window.copiedLink'), 5000));
+    assert.match(link.hash, /^#flight=[A-Za-z0-9_-]+$/);
 
     const longest = await browser.tools.evaluate("localStorage.getItem('cavedart.longestFlight')");
     assert.equal(longest, recording, 'the game ended at the prompt after its one flight');
@@ -131,6 +130,12 @@ const scenarios = {
     const replayed = await promptPicture(browser, 20000);
     assert.deepEqual(differencesFromNative(browser, longest, replayed), { differences: 0, first: null });
     assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+
+    // Opened in another browser, the link replays the game
+    await browser.stop();
+    await browser.start(link.search + link.hash);
+    const linked = await promptPicture(browser, 20000);
+    assert.deepEqual(differencesFromNative(browser, recording, linked), { differences: 0, first: null });
   },
 
   // A link whose recording does not unpack, and one that unpacks to no recording, are said so.
