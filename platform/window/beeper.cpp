@@ -10,6 +10,15 @@ constexpr int sampleRate = 44100;
 constexpr std::int16_t loudness = 6000;  // a quarter of full scale or less: a square wave is harsh
 constexpr auto beepLength = std::chrono::milliseconds(500);
 
+// The game asks for no news of audio devices: SDL's watcher of them would otherwise push it from a
+// thread of its own, waking the event loop through a second X connection at any moment, even as the
+// window goes.
+bool startAudio() {
+  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
 std::vector<std::int16_t> speakerBeep(int rate) {
@@ -22,7 +31,7 @@ std::vector<std::int16_t> speakerBeep(int rate) {
   return samples;
 }
 
-Beeper::Beeper() : audio_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+Beeper::Beeper() : audio_(startAudio()) {}
 
 Beeper::~Beeper() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
