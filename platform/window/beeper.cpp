@@ -10,15 +10,6 @@ constexpr int sampleRate = 44100;
 constexpr std::int16_t loudness = 6000;  // a quarter of full scale or less: a square wave is harsh
 constexpr auto beepLength = std::chrono::milliseconds(500);
 
-// The game asks for no news of audio devices: SDL's watcher of them would otherwise push it from a
-// thread of its own, waking the event loop through a second X connection at any moment, even as the
-// window goes.
-bool startAudio() {
-  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
 }  // namespace
 
 std::vector<std::int16_t> speakerBeep(int rate) {
@@ -31,15 +22,17 @@ std::vector<std::int16_t> speakerBeep(int rate) {
   return samples;
 }
 
-Beeper::Beeper() : audio_(startAudio()) {}
-
 Beeper::~Beeper() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_ == Audio::started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Beeper::beep(Clock::time_point now) {
-  if (!audio_) return;
+  // SDL's audio, its threads and its sound library start at the first beep, not before: a game that
+  // never beeps never has them, and their start meets the window's when it has settled.
+  if (audio_ == Audio::notStarted)
+    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::started : Audio::none;
+  if (audio_ == Audio::none) return;
   if (device_ == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
@@ -51,7 +44,7 @@ void Beeper::beep(Clock::time_point now) {
     // No device now is no device for the rest of the run: the beeps are silent, and not retried.
     if (device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      audio_ = false;
+      audio_ = Audio::none;
       return;
     }
     beep_ = speakerBeep(sampleRate);
