@@ -19,22 +19,8 @@ bool keepsAnInheritedIgnore(int signal) {
   return signal != SIGWINCH && signal != SIGCONT;
 }
 
-// Reads the signals that wait on the descriptor, in one read: under a flood more keep coming while it
-// reads, and a loop until none is left would never end. Those beyond the buffer wake the next poll.
-template <typename Each>
-void readSignals(int fd, Each each) {
-  signalfd_siginfo infos[16];
-  ssize_t count = -1;
-  do {
-    count = read(fd, infos, sizeof infos);
-  } while (count < 0 && errno == EINTR);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max<ssize_t>(count, 0)) / sizeof infos[0]; ++i) {
-    each(static_cast<int>(infos[i].ssi_signo));
-  }
-}
-
 bool endsTheProgram(int signal) {
-  return signal != SIGTSTP && signal != SIGCONT;
+  return signal != SIGWINCH && signal != SIGTSTP && signal != SIGCONT;
 }
 
 }  // namespace
@@ -49,20 +35,11 @@ SignalFlags::SignalFlags() {
     // Held back, a signal waits for the descriptor even where its action is to be ignored.
     sigaddset(&held_, signal);
   }
-  sigset_t others = held_;
-  sigdelset(&others, SIGWINCH);
-  sigset_t sizeChange;
-  sigemptyset(&sizeChange);
-  sigaddset(&sizeChange, SIGWINCH);
-  // Held before the descriptors exist, so that none slips past them to its default action.
+  // Held before the descriptor exists, so that none slips past it to its default action.
   pthread_sigmask(SIG_BLOCK, &held_, &previousMask_);
-  fd_ = signalfd(-1, &others, SFD_NONBLOCK | SFD_CLOEXEC);
-  sizeFd_ = signalfd(-1, &sizeChange, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (fd_ < 0 || sizeFd_ < 0) {
+  fd_ = signalfd(-1, &held_, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd_ < 0) {
     const int error = errno;
-    for (int fd : {fd_, sizeFd_}) {
-      if (fd >= 0) close(fd);
-    }
     pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
     installed = false;
     throw std::system_error(error, std::generic_category(), "signalfd");
@@ -76,27 +53,48 @@ SignalFlags::SignalFlags() {
 SignalFlags::~SignalFlags() {
   sigaction(SIGPIPE, &previousPipe_, nullptr);
   // What came after the last take() is not acted on now, as it would not have been a moment later.
+  hearSizeChanges();
   take();
-  takeSizeChange();
   pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   close(fd_);
-  close(sizeFd_);
   installed = false;
 }
 
 std::vector<int> SignalFlags::take() {
+  // One read: under a flood more keep coming while it reads, and a loop until none is left would never
+  // end. Those beyond the buffer wake the next poll.
+  signalfd_siginfo infos[16];
+  ssize_t count = -1;
+  do {
+    count = read(fd_, infos, sizeof infos);
+  } while (count < 0 && errno == EINTR);
   std::vector<int> signals;
-  readSignals(fd_, [&](int signal) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max<ssize_t>(count, 0)) / sizeof infos[0]; ++i) {
+    const int signal = static_cast<int>(infos[i].ssi_signo);
     if (std::find(signals.begin(), signals.end(), signal) == signals.end()) signals.push_back(signal);
-  });
+  }
   std::stable_partition(signals.begin(), signals.end(), endsTheProgram);
   return signals;
 }
 
-bool SignalFlags::takeSizeChange() {
-  bool came = false;
-  readSignals(sizeFd_, [&](int) { came = true; });
-  return came;
+void SignalFlags::holdSizeChanges() {
+  if (sizeChangesHeld_) return;
+  sigset_t others = held_;
+  sigdelset(&others, SIGWINCH);
+  signalfd(fd_, &others, 0);
+  sizeChangesHeld_ = true;
+}
+
+void SignalFlags::hearSizeChanges() {
+  if (!sizeChangesHeld_) return;
+  sigset_t sizeChange;
+  sigemptyset(&sizeChange);
+  sigaddset(&sizeChange, SIGWINCH);
+  const timespec now{};
+  while (sigtimedwait(&sizeChange, nullptr, &now) == SIGWINCH) {
+  }
+  signalfd(fd_, &held_, 0);
+  sizeChangesHeld_ = false;
 }
 
 bool SignalFlags::catches(int signal) const {

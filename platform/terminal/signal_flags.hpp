@@ -19,15 +19,16 @@ class SignalFlags {
   SignalFlags(const SignalFlags&) = delete;
   SignalFlags& operator=(const SignalFlags&) = delete;
 
-  // Readable while signals other than SIGWINCH wait to be taken.
+  // Readable while signals wait to be taken.
   int wakeFd() const { return fd_; }
-  // Readable while a SIGWINCH waits; left unread, it wakes nobody however often it comes again.
-  int sizeChangeFd() const { return sizeFd_; }
-  // The signals other than SIGWINCH that came since the last call, each once, those that end the
-  // program first. Of SIGTSTP and SIGCONT only the later one waits, as the system keeps them.
+  // The signals that came since the last call, each once, those that end the program first. Of
+  // SIGTSTP and SIGCONT only the later one waits, as the system keeps them.
   std::vector<int> take();
-  // Whether SIGWINCH came since the last call.
-  bool takeSizeChange();
+  // Once a size change is known, more of them are left waiting, where they wake nobody however often
+  // they come, until the size is read again: then the next one is heard, and one that waits is dropped,
+  // as the size just read covers it.
+  void holdSizeChanges();
+  void hearSizeChanges();
   bool catches(int signal) const;
   // Stops the process by SIGTSTP's default action, so that the shell sees it stopped by SIGTSTP;
   // returns once it is continued, or at once when a SIGCONT waits to be taken.
@@ -37,7 +38,7 @@ class SignalFlags {
 
  private:
   int fd_ = -1;
-  int sizeFd_ = -1;
+  bool sizeChangesHeld_ = false;
   sigset_t held_{};  // the watched signals this holds back
   sigset_t previousMask_{};
   struct sigaction previousPipe_ {};

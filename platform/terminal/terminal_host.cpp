@@ -220,16 +220,13 @@ bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, i
     timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
-  // A size change already noted is left unread until it is drawn, so that more of them wake nobody.
-  pollfd fds[4] = {{signals_->wakeFd(), POLLIN, 0},
+  pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
-                   {extraFd, POLLIN, 0},
-                   {sizeChanged_ ? -1 : signals_->sizeChangeFd(), POLLIN, 0}};
-  int ready = ppoll(fds, 4, deadline_ns ? &timeout : nullptr, nullptr);
+                   {extraFd, POLLIN, 0}};
+  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
   now_ns_ = clock_ns();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();
-  if (fds[3].revents != 0) noteSizeChange();
   bool decoderDue = decoder_ms && *decoder_ms <= now_ms();
   // Bytes of an unfinished sequence may still be on their way: read before they time out.
   if ((fds[1].revents & ~POLLOUT) != 0 || (!keysAtOnce && decoderDue)) readTerminal();
@@ -257,6 +254,9 @@ void TerminalHost::actOnSignals() {
   std::vector<int> signals = signals_->take();
   for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
     switch (*signal) {
+      case SIGWINCH:
+        noteSizeChange();
+        break;
       case SIGTSTP:
         // A SIGCONT that came after it has undone it already.
         if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) suspend();
@@ -286,7 +286,7 @@ void TerminalHost::suspend() {
 
 void TerminalHost::refreshSize() {
   // Any change after this one is a change from the size read here.
-  signals_->takeSizeChange();
+  signals_->hearSizeChanges();
   sizeChanged_ = false;
   lastSizeRepaint_ns_ = now_ns_;
   if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};

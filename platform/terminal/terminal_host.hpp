@@ -100,7 +100,10 @@ class TerminalHost final : public PcHost {
   void refreshSize();
   // A new size is drawn at most once a frame time, however often it changes: the repaint it costs
   // waits until a frame time has passed since the last one.
-  void noteSizeChange() { sizeChanged_ = true; }
+  void noteSizeChange() {
+    sizeChanged_ = true;
+    signals_->holdSizeChanges();
+  }
   std::int64_t sizeRepaintDue_ns() const { return lastSizeRepaint_ns_ + settings_.frame_ns; }
   bool tooSmall() const;
   void presentIfChanged();

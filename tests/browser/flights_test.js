@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { Browser, until } = require('./page_driver');
+const { runScenario, until } = require('./page_driver');
 
 // Down from the first frame: the ship crashes into the floor in the 20th; then the prompt for a minute.
 const crashIntoTheFloor = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\n' +
@@ -132,26 +132,7 @@ const scenarios = {
   },
 };
 
-async function main() {
-  const name = process.argv[2];
-  const scenario = scenarios[name];
-  if (!scenario) {
-    console.error(`usage: node flights_test.js ${Object.keys(scenarios).join('|')}`);
-    process.exit(2);
-  }
-  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
-  let failure = null;
-  try {
-    await scenario(browser);
-    assert.deepEqual(browser.errors, [], 'the page reported errors');
-  } catch (error) {
-    failure = error;
-  }
-  await browser.stop();
-  if (failure) throw failure;
-}
-
-main().catch((error) => {
+runScenario(scenarios, 'flights_test.js').catch((error) => {
   console.error(error.stack || error);
   process.exit(1);
 });

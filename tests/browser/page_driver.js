@@ -4,6 +4,7 @@
 // (Input.dispatchKeyEvent), touches the page's buttons as a phone would (Input.dispatchTouchEvent)
 // and reads the canvas back.
 
+const assert = require('assert/strict');
 const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
@@ -303,4 +304,25 @@ class Browser {
   }
 }
 
-module.exports = { Browser, sleep, until };
+// Runs the scenario the command line names (node SCRIPT SCENARIO) on a browser of its own, and fails
+// where it fails or the page reported errors.
+async function runScenario(scenarios, script) {
+  const name = process.argv[2];
+  const scenario = scenarios[name];
+  if (!scenario) {
+    console.error(`usage: node ${script} ${Object.keys(scenarios).join('|')}`);
+    process.exit(2);
+  }
+  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
+  let failure = null;
+  try {
+    await scenario(browser);
+    assert.deepEqual(browser.errors, [], 'the page reported errors');
+  } catch (error) {
+    failure = error;
+  }
+  await browser.stop();
+  if (failure) throw failure;
+}
+
+module.exports = { Browser, runScenario, sleep, until };

@@ -192,6 +192,17 @@ int differencesFrom(const Dots& picture, const Dots& drawn, const test_support::
   return differences;
 }
 
+// Whether the picture is the page, the cursor's cell aside; it stops at the first cell that differs.
+bool isPage(const Dots& picture, const Dots& drawn, const test_support::ReplayedPage& page) {
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      if (page.cursor.shown && page.cursor.row == row && page.cursor.column == column) continue;
+      if (!sameCell(picture, drawn, {row, column})) return false;
+    }
+  }
+  return true;
+}
+
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
@@ -215,14 +226,18 @@ int findReplayedPages(const Font& font, const std::string& recordingPath, int ar
   std::vector<Dots> drawn;
   for (const test_support::ReplayedPage& page : pages) drawn.push_back(drawnPage(font, page));
   std::string indices;
+  std::string found;
+  Dots previous;
   for (int i = 0; i < argc; ++i) {
     const Dots picture = readPicture(argv[i]);
-    std::string found;
-    std::string first;
-    for (std::size_t n = 0; n < pages.size(); ++n) {
-      if (differencesFrom(picture, drawn[n], pages[n], first) > 0) continue;
-      found += (found.empty() ? "" : ",") + std::to_string(n);
+    // A picture like the one before is the same pages: the page waits, or the next frame is not in yet
+    if (i == 0 || picture != previous) {
+      found.clear();
+      for (std::size_t n = 0; n < pages.size(); ++n) {
+        if (isPage(picture, drawn[n], pages[n])) found += (found.empty() ? "" : ",") + std::to_string(n);
+      }
     }
+    previous = picture;
     indices += (i == 0 ? "[" : ",[") + found + "]";
   }
   std::cout << "[" << indices << "]\n";

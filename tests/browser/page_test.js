@@ -3,7 +3,7 @@
 // CAVEDART_PAGE_DIR names the built page's folder, CAVEDART_PAGE_READER the native reader of pictures.
 
 const assert = require('assert/strict');
-const { Browser, sleep, until } = require('./page_driver');
+const { runScenario, sleep, until } = require('./page_driver');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
 async function crash(browser) {
@@ -418,26 +418,7 @@ scenarios.badAddress = async (browser) => {
   assert.equal(await browser.tools.evaluate('location.search'), '');
 };
 
-async function main() {
-  const name = process.argv[2];
-  const scenario = scenarios[name];
-  if (!scenario) {
-    console.error(`usage: node page_test.js ${Object.keys(scenarios).join('|')}`);
-    process.exit(2);
-  }
-  const browser = new Browser(process.env.CAVEDART_PAGE_DIR, process.env.CAVEDART_PAGE_READER);
-  let failure = null;
-  try {
-    await scenario(browser);
-    assert.deepEqual(browser.errors, [], 'the page reported errors');
-  } catch (error) {
-    failure = error;
-  }
-  await browser.stop();
-  if (failure) throw failure;
-}
-
-main().catch((error) => {
+runScenario(scenarios, 'page_test.js').catch((error) => {
   console.error(error.stack || error);
   process.exit(1);
 });

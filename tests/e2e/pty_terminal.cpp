@@ -137,7 +137,7 @@ PtyTerminal::PtyTerminal(const Launch& launch)
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(inputFd, STDIN_FILENO);
     dup2(outputFd, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
+    dup2(launch.errorToTerminal ? slave_ : errorFd, STDERR_FILENO);
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
       ::signal(signal, SIG_DFL);
     }

@@ -37,6 +37,7 @@ struct Launch {
   KeyboardProtocol protocol = KeyboardProtocol::releases;
   std::optional<std::string> standardInputFile;   // otherwise the terminal
   std::optional<std::string> standardOutputFile;  // otherwise the terminal
+  bool errorToTerminal = false;                   // standard error the terminal too, not a file
   // Answers the start-up width probe (one glyph of ambiguous width, then CSI 6 n) as a terminal that
   // draws such glyphs two columns wide would; libvterm itself draws them one column wide.
   bool drawsAmbiguousWide = false;

@@ -16,6 +16,7 @@
 #include "platform/recording/flight_format.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
+#include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/support/replayed_page.hpp"
 
@@ -90,22 +91,6 @@ std::string contentOf(const fs::path& path) {
   text << file.rdbuf();
   return text.str();
 }
-
-// A state folder of the test's own, so that no test writes where the player keeps a flight.
-class StateFolder {
- public:
-  StateFolder() {
-    char name[] = "/tmp/cavedart-e2e-state-XXXXXX";
-    EXPECT_NE(mkdtemp(name), nullptr);
-    path_ = name;
-  }
-  ~StateFolder() { fs::remove_all(path_); }
-  std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
-  fs::path kept() const { return path_ / "cavedart" / "longest.flight"; }
-
- private:
-  fs::path path_;
-};
 
 Launch launchWith(std::vector<std::string> arguments, const StateFolder& state) {
   Launch launch = gameLaunch(KeyboardProtocol::releases);
@@ -232,16 +217,25 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
                                          EndCase{"TerminalGone", 0, 129}),
                          caseName<EndCase>);
 
-TEST(LongestFlight, IsKeptAtTheEndAndReplaysToItsCrash) {
+// Kept at the end of the game, which says so on standard error (the terminal here) on the screen the
+// player gets back; -l replays it to the same prompt.
+TEST(LongestFlight, IsKeptAtTheEndSaidAndReplaysToItsCrash) {
   StateFolder state;
   {
-    GameSession game{launchWith({}, state)};
+    Launch launch = launchWith({}, state);
+    launch.errorToTerminal = true;
+    GameSession game{launch};
     ASSERT_TRUE(game.flying()) << game.view.picture();
     ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
     ASSERT_TRUE(game.answer("n"));
     const auto exit = game.terminal.waitForExit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->shellStatus, 0);
+    EXPECT_FALSE(game.terminal.alternateScreen());
+    const std::string line = game.terminal.rowText(1);
+    EXPECT_TRUE(line.starts_with("cavedart: longest flight: ") &&
+                line.find(" columns; cavedart -l replays it") != std::string::npos)
+        << line;
   }
   ASSERT_TRUE(fs::exists(state.kept()));
   const std::string kept = contentOf(state.kept());

@@ -10,6 +10,7 @@
 #include "platform/code_page_437.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
+#include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 #include "tests/support/replayed_page.hpp"
@@ -63,20 +64,6 @@ std::string terminalDifferences(const GameView& view, const ReplayedPage& page) 
   return out.str();
 }
 
-class StateFolder {
- public:
-  StateFolder() {
-    char name[] = "/tmp/cavedart-e2e-state-XXXXXX";
-    EXPECT_NE(mkdtemp(name), nullptr);
-    path_ = name;
-  }
-  ~StateFolder() { fs::remove_all(path_); }
-  std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
-
- private:
-  fs::path path_;
-};
-
 WindowLaunch windowLaunch(std::vector<std::string> arguments, const StateFolder& state) {
   WindowLaunch launch = launchWith(std::move(arguments));
   launch.environment.push_back(state.environment());
@@ -95,6 +82,48 @@ TEST(WindowReplay, ShowsThePageTheScriptedPlatformShowsAndClosingStopsIt) {
   EXPECT_EQ(differences(*shot, expected), "");
   session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 0);
+}
+
+std::optional<CellPosition> cursorOf(const ReplayedPage& page) {
+  if (!page.cursor.shown) return std::nullopt;
+  return CellPosition{page.cursor.row, page.cursor.column};
+}
+
+// At five frames a second the window is looked at about once a frame: every picture it shows is a page
+// the scripted platform shows from the same recording, in the same order, and most frames are seen.
+TEST(WindowReplay, EveryPageTheWindowShowsIsTheScriptedPlatformsInOrder) {
+  StateFolder state;
+  const std::string recording = steeredGameRecording(200'000'000, 1000);
+  TemporaryFile file(recording);
+  std::vector<ReplayedPage> pages;
+  for (ReplayedPage& page : replayedPages(recording)) {
+    if (page.cells.size() == static_cast<std::size_t>(WindowView::columns * WindowView::rows)) {
+      pages.push_back(std::move(page));
+    }
+  }
+  WindowSession session(windowLaunch({"--window", "--replay", file.path()}, state));
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  std::optional<std::size_t> at;
+  std::size_t pagesSeen = 0;
+  std::optional<Screenshot> unmatched;
+  while (session.game.running()) {
+    const std::optional<Screenshot> shot = session.game.screenshot();
+    if (!shot) continue;
+    const WindowView view(*shot);
+    std::size_t index = at.value_or(0);
+    while (index < pages.size() && !view.showsPage(pages[index].cells, cursorOf(pages[index]))) ++index;
+    if (index == pages.size()) {
+      // Before the first page, a picture caught while the window drew, or the window closing: only the
+      // same picture twice is a page the replay does not show
+      if (at && unmatched && unmatched->pixels == shot->pixels) FAIL() << "a picture after page " << *at;
+      unmatched = shot;
+      continue;
+    }
+    if (!at || index != *at) ++pagesSeen;
+    at = index;
+  }
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_GE(pagesSeen, 25u);
 }
 
 // At two frames a second a frame stands for half a second: the window closes while the page just seen

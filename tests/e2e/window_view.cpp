@@ -85,6 +85,30 @@ bool WindowView::matches(CellPosition at, const std::vector<platform::dots::Rgba
   return true;
 }
 
+bool WindowView::showsPage(const std::vector<platform::Cell>& cells, std::optional<CellPosition> skip) const {
+  platform::DisplayFrame frame;
+  frame.cells = cells;
+  frame.columns = columns;
+  frame.rows = rows;
+  PageDots page(defaultFont());
+  page.draw(frame, platform::dots::BlinkPhase{});
+  const std::vector<platform::dots::Rgba>& expected = page.dots();
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      if (skip == CellPosition{row, column}) continue;
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const platform::dots::Rgba dot = expected[static_cast<std::size_t>(
+              (PageDots::borderHeight + (row - 1) * 8 + y) * PageDots::width + PageDots::borderWidth +
+              (column - 1) * 16 + x * 2)];
+          if (!near(glyphDot({row, column}, x, y), Pixel{dot.r, dot.g, dot.b})) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 std::optional<CellPosition> WindowView::findText(const std::string& text, std::uint8_t attribute) const {
   const std::vector<platform::dots::Rgba> expected = drawnText(text, attribute);
   const int length = static_cast<int>(text.size());

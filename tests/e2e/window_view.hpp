@@ -42,6 +42,9 @@ class WindowView {
   // Whether the cells from `at` on show `text` as the dots library draws it in this attribute.
   bool showsText(CellPosition at, const std::string& text, std::uint8_t attribute) const;
   std::optional<CellPosition> findText(const std::string& text, std::uint8_t attribute) const;
+  // Whether the window shows this page (40 x 43 cells, row by row) as the dots library draws it, the
+  // cell `skip` aside (where a cursor blinks).
+  bool showsPage(const std::vector<platform::Cell>& cells, std::optional<CellPosition> skip) const;
 
   static constexpr int columns = 40;
   static constexpr int rows = 43;

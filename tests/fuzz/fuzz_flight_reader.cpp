@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/recording/flight_format.hpp"
+#include "tests/support/flight_rewrite.hpp"
 
 namespace {
 
@@ -33,27 +34,6 @@ std::uint64_t stepsIn(const Flight& flight) {
   return steps;
 }
 
-std::string rewritten(const Flight& flight) {
-  std::string text;
-  FlightWriter writer(flight.header, [&](std::string_view line) { text += line; });
-  for (const FlightStep& step : flight.steps) {
-    if (const auto* run = std::get_if<Samples>(&step)) {
-      for (std::uint32_t time = 0; time < run->count; ++time) writer.sample(run->sample);
-    } else if (const auto* poll = std::get_if<Poll>(&step)) {
-      for (std::uint32_t time = 0; time < poll->emptyPolls; ++time) writer.poll({});
-      writer.poll(poll->strokes);
-    } else if (const auto* wait = std::get_if<Wait>(&step)) {
-      writer.waited(wait->wait_ms);
-    } else if (const auto* bytes = std::get_if<InputBytes>(&step)) {
-      for (std::uint32_t time = 0; time < bytes->count; ++time) writer.inputByte(bytes->byte);
-    } else {
-      writer.inputEnd();
-    }
-  }
-  writer.end(flight.endStatus);
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(flight.steps.size() == flight.lines.size(), "every step has its line");
   flightLengths(flight);
   if (stepsIn(flight) > mostStepsRewritten) return 0;
-  const auto again = readFlight(rewritten(flight));
+  const auto again = readFlight(cavedart::test_support::rewritten(flight));
   check(std::holds_alternative<Flight>(again), "what is written reads back");
   const Flight& second = std::get<Flight>(again);
   check(second.header == flight.header, "the same header");

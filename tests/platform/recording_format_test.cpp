@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/recording/flight_format.hpp"
+#include "tests/support/flight_rewrite.hpp"
 
 namespace cavedart::platform::recording {
 namespace {
@@ -123,23 +124,7 @@ TEST_P(Writer, WhatItWritesReadsBackAsTheSameSteps) {
   const Flight& flight = std::get<Flight>(read);
   EXPECT_EQ(flight.header, defaultHeader());
   // Written again from what was read, the steps give the very same text
-  std::string again;
-  FlightWriter writer(flight.header, [&](std::string_view line) { again += line; });
-  for (const FlightStep& step : flight.steps) {
-    if (const auto* run = std::get_if<Samples>(&step)) {
-      for (std::uint32_t time = 0; time < run->count; ++time) writer.sample(run->sample);
-    } else if (const auto* poll = std::get_if<Poll>(&step)) {
-      for (std::uint32_t time = 0; time < poll->emptyPolls; ++time) writer.poll({});
-      writer.poll(poll->strokes);
-    } else if (const auto* wait = std::get_if<Wait>(&step)) {
-      writer.waited(wait->wait_ms);
-    } else if (const auto* bytes = std::get_if<InputBytes>(&step)) {
-      for (std::uint32_t time = 0; time < bytes->count; ++time) writer.inputByte(bytes->byte);
-    } else {
-      writer.inputEnd();
-    }
-  }
-  writer.end(flight.endStatus);
+  const std::string again = test_support::rewritten(flight);
   EXPECT_EQ(again, text);
 }
 
