@@ -22,15 +22,17 @@ std::vector<std::int16_t> speakerBeep(int rate) {
   return samples;
 }
 
-Beeper::Beeper() : audio_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
-
 Beeper::~Beeper() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_ == Audio::started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Beeper::beep(Clock::time_point now) {
-  if (!audio_) return;
+  // SDL's audio, its threads and its sound library start at the first beep, not before: a game that
+  // never beeps never has them, and their start meets the window's when it has settled.
+  if (audio_ == Audio::notStarted)
+    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::started : Audio::none;
+  if (audio_ == Audio::none) return;
   if (device_ == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
@@ -42,7 +44,7 @@ void Beeper::beep(Clock::time_point now) {
     // No device now is no device for the rest of the run: the beeps are silent, and not retried.
     if (device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      audio_ = false;
+      audio_ = Audio::none;
       return;
     }
     beep_ = speakerBeep(sampleRate);

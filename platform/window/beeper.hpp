@@ -20,7 +20,7 @@ class Beeper {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Beeper();
+  Beeper() = default;
   ~Beeper();
   Beeper(const Beeper&) = delete;
   Beeper& operator=(const Beeper&) = delete;
@@ -32,7 +32,7 @@ class Beeper {
 
  private:
   QuietSoundLibrary quietSound_;  // before SDL's audio, and given back after it
-  bool audio_ = false;
+  enum class Audio { notStarted, started, none } audio_ = Audio::notStarted;
   SDL_AudioDeviceID device_ = 0;
   std::vector<std::int16_t> beep_;
   std::optional<Clock::time_point> quietAt_;

@@ -68,7 +68,7 @@ VirtualDisplay::~VirtualDisplay() {
 
 void VirtualDisplay::stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
+  kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }
