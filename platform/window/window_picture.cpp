@@ -85,6 +85,7 @@ WindowPicture::WindowPicture(bool fullscreen) {
 
 WindowPicture::~WindowPicture() {
   if (converted_ != nullptr) SDL_FreeSurface(converted_);
+  xErrors_.windowGoing(window_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/dots/page_dots.hpp"
 #include "platform/dots/pixel_map.hpp"
+#include "platform/window/x_protocol_errors.hpp"
 
 namespace cavedart::platform::window {
 
@@ -42,6 +43,8 @@ class WindowPicture {
   // otherwise into a surface of that form, copied and converted to the window's.
   SDL_Surface* drawingSurface(SDL_Surface* window);
 
+  // Before SDL's video starts, and kept until it has gone
+  XProtocolErrors xErrors_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* converted_ = nullptr;
   dots::PixelMap map_;
