@@ -7,10 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace cavedart::e2e {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far longer than any tool takes, even on a loaded machine: past it the tool is stuck, as `import` is
+// when the window it grabs goes mid-picture and it waits for an event that never comes.
+constexpr auto toolDeadline = std::chrono::seconds(20);
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
@@ -19,19 +27,39 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-// Reads what the descriptor gives until its end, or until `timeout_ms` passes without any.
-std::string readAll(int fd, int timeout_ms) {
+struct Reading {
   std::string text;
+  bool ended = false;  // the writer closed its end before the deadline
+};
+
+// Reads what the descriptor gives until its end, or until the deadline.
+Reading readAll(int fd, Clock::time_point deadline) {
+  Reading reading;
   char buffer[65536];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, timeout_ms) <= 0) break;
+    if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) break;
     ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(count));
+    if (count < 0) break;
+    if (count == 0) {
+      reading.ended = true;
+      break;
+    }
+    reading.text.append(buffer, static_cast<std::size_t>(count));
   }
-  return text;
+  return reading;
+}
+
+// The child's wait status once it has ended, or nothing if it is still running at the deadline.
+std::optional<int> waitUntil(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
 }
 
 }  // namespace
@@ -56,7 +84,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   }
   close(fds[1]);
   // Xvfb writes the display number once it takes clients.
-  std::string number = readAll(fds[0], 15000);
+  std::string number = readAll(fds[0], Clock::now() + std::chrono::seconds(15)).text;
   close(fds[0]);
   while (!number.empty() && (number.back() == '\n')) number.pop_back();
   if (!number.empty()) name_ = ":" + number;
@@ -91,11 +119,18 @@ ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::strin
     _exit(127);
   }
   close(fds[1]);
-  run.output = readAll(fds[0], 30000);
+  const auto deadline = Clock::now() + toolDeadline;
+  Reading reading = readAll(fds[0], deadline);
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  const std::optional<int> status = reading.ended ? waitUntil(pid, deadline) : std::nullopt;
+  if (!status) {
+    // A stuck tool is killed, and what it gave is not taken: a picture cut short is no picture
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return run;
+  }
+  run.output = std::move(reading.text);
+  if (WIFEXITED(*status)) run.status = WEXITSTATUS(*status);
   return run;
 }
 

@@ -29,11 +29,12 @@ class VirtualDisplay {
 };
 
 struct ToolRun {
-  int status = -1;  // the exit status; -1 when it did not end normally
-  std::string output;
+  int status = -1;     // the exit status; -1 when it did not end normally or was stuck
+  std::string output;  // empty when it was stuck
 };
 
-// Runs an X client (xdotool, import) on the display to its end, with its standard output kept.
+// Runs an X client (xdotool, import) on the display to its end, with its standard output kept; one that
+// does not end within a generous deadline is killed and gives nothing.
 ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& command);
 
 }  // namespace cavedart::e2e
