@@ -97,7 +97,8 @@ TEST_P(Flight, CrashShowsGameOverAndYFliesOn) {
   const int shape = game.terminal.controls().lastCursorShape();
   EXPECT_TRUE(shape == 3 || shape == 4) << "the line input's cursor is an underline, not shape " << shape;
 
-  // The prompt blocks: nothing is drawn while it waits.
+  // The prompt blocks: once its page is all in, nothing is drawn while it waits.
+  ASSERT_TRUE(game.terminal.waitForQuiet(milliseconds{300})) << "the prompt's page is drawn again and again";
   const std::size_t written = game.terminal.output().size();
   game.terminal.readFor(milliseconds{500});
   EXPECT_EQ(game.terminal.output().size(), written);

@@ -259,6 +259,21 @@ void PtyTerminal::readFor(milliseconds duration) {
   waitFor([&] { return Clock::now() >= end; }, duration + milliseconds{1});
 }
 
+bool PtyTerminal::waitForQuiet(milliseconds quiet, milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  std::size_t seen = output_.size();
+  auto quietSince = Clock::now();
+  while (Clock::now() < end && running()) {
+    if (output_.size() != seen) {
+      seen = output_.size();
+      quietSince = Clock::now();
+    }
+    if (Clock::now() - quietSince >= quiet) return true;
+    pump(std::chrono::duration_cast<milliseconds>(quiet - (Clock::now() - quietSince)) + milliseconds{1});
+  }
+  return false;
+}
+
 void PtyTerminal::send(const std::string& bytes) {
   if (master_ < 0 || bytes.empty()) return;
   std::size_t written = 0;

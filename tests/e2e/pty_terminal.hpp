@@ -82,6 +82,9 @@ class PtyTerminal {
   bool waitFor(const std::function<bool()>& condition, milliseconds deadline = generousDeadline);
   // Reads the program's output for the given time: for checks that something does not happen.
   void readFor(milliseconds duration);
+  // Reads the program's output until none has come for `quiet`, or the deadline passes; true when
+  // it went quiet. A page that is seen may still have bytes on their way, as its beep comes last.
+  bool waitForQuiet(milliseconds quiet, milliseconds deadline = generousDeadline);
 
   void send(const std::string& bytes);
   void press(KeyPress key);
