@@ -296,13 +296,17 @@ scenarios.answers = async (browser) => {
 
   await crashWith(browser, ...upByTouch);
   await browser.tap('Keyboard');
-  assert.equal(await browser.tools.evaluate('document.activeElement.id'), 'typing');
+  // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
+  await until('the typing field to take the focus',
+              async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing', 5000);
   // As a phone's keyboard types: text with no physical key, and an Enter without a key code
   await browser.tools.send('Input.insertText', { text: 'x' });
   await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
   await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
   await browser.tools.send('Input.insertText', { text: 'n' });
-  await until('the typed answer', async () => (await browser.look()).text.some((line) => /Play again\?\(y\/n\)\s*n\s*$/.test(line)), 5000);
+  // The cursor blinks in the cell after the answer and reads as no character while on: only a picture
+  // caught while it is off shows the answer alone, and a sanitizer build's reader takes seconds a look
+  await until('the typed answer', async () => (await browser.look()).text.some((line) => /Play again\?\(y\/n\)\s*n\s*$/.test(line)), 20000);
   assert.equal(await browser.tools.evaluate("document.getElementById('typing').value"), '');
   await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
   await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
@@ -342,7 +346,7 @@ scenarios.gamepad = async (browser) => {
   const answer = await until('the repeats', async () => {
     const line = (await browser.look()).text.find((text) => text.includes('Play again?(y/n)'));
     return /y+\s*$/.test(line) && line.match(/y+\s*$/)[0].trim();
-  }, 5000);
+  }, 20000);  // long enough to catch the blinking cursor off (see the typed answer above)
   const expected = 1 + Math.floor((held_ms - 500) / (1000 / 10.9)) + 1;
   assert.ok(Math.abs(answer.length - expected) <= 2, `held ${held_ms} ms, "y" came ${answer.length} times, not about ${expected}`);
   await fliesOn(browser, async () => {
