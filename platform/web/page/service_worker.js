@@ -5,6 +5,7 @@
 
 const cacheName = 'cavedart';
 const pageFiles = ['index.html', 'page.js', 'controls.js', 'flights.js', 'cavedart.js', 'cavedart.wasm', 'font.psf',
+                   'font-notice.txt', 'GPL-2.0.txt', 'LICENSE.txt',
                    'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
