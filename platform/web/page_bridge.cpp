@@ -2,7 +2,8 @@
 
 #include <emscripten.h>
 
-// The other side of each call is the page's script, page/page.js, in the object `page` it starts the program with, which the program keeps as `Module.page`.
+// The other side of each call is the page's script, page/page.js: the object `page` it starts the
+// program with, which the program keeps as `Module.page`.
 namespace {
 
 // clang-format off
