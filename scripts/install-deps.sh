@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
 # build and run the tests, "native" for all but the web page's tests, "ci" for the fuzz targets and the
-# format check, "package" to make and check the Debian package (beside what "play" needs), "web" to build
-# the web page.
+# format checks (with the scripts' linter and formatter from npm, as package-lock.json pins them),
+# "package" to make and check the Debian package (beside what "play" needs), "web" to build the web page.
 set -euo pipefail
 # The tests read console-data's other fonts; the game brings its own
 native=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
@@ -11,12 +11,12 @@ native=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-de
 case "${1:-test}" in
   play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev libpng-dev libsdl2-dev) ;;
   native) packages=("${native[@]}") ;;
-  test) packages=("${native[@]}" emscripten chromium node-ws) ;;
-  ci) packages=(clang-format clang-16 libclang-rt-16-dev) ;;
+  test) packages=("${native[@]}" emscripten brotli chromium node-ws) ;;
+  ci) packages=(clang-format clang-16 libclang-rt-16-dev nodejs) ;;
   package) packages=(dpkg-dev lintian desktop-file-utils appstream mandoc) ;;
-  # The web page: Emscripten, Python's static server and zip writer, and what the native build of the
-  # icon tool that draws the page's icons needs
-  web) packages=(cmake ninja-build emscripten python3 pkg-config g++ libncurses-dev zlib1g-dev libpng-dev
+  # The web page: Emscripten, brotli for its compressed files, Python's static server and zip writer, and
+  # what the native build of the icon tool that draws the page's icons needs
+  web) packages=(cmake ninja-build emscripten brotli python3 pkg-config g++ libncurses-dev zlib1g-dev libpng-dev
                  libsdl2-dev) ;;
   *) echo "usage: $0 [play|test|native|ci|package|web]" >&2; exit 2 ;;
 esac
@@ -24,7 +24,15 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-((${#missing[@]})) || exit 0
+# Debian's nodejs comes without npm, which a nodejs of another source may hold
+if [ "${1:-test}" = ci ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+npm_tools() {
+  if [ "${1:-test}" = ci ]; then (cd "$(dirname "$0")/.." && npm ci --no-audit --no-fund --loglevel=error); fi
+}
+if ((${#missing[@]} == 0)); then
+  npm_tools "$@"
+  exit 0
+fi
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
@@ -55,3 +63,4 @@ apt_get() {
 }
 apt_get update -qq
 apt_get install -y -qq "${missing[@]}"
+npm_tools "$@"
