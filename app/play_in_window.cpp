@@ -30,7 +30,8 @@ std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::str
     return dots::loadFontFile(path.empty() ? cavedart::app::installedFontPath() : path);
   } catch (const dots::FontError& error) {
     problem.emplace_back(error.what());
-    if (path.empty()) problem.emplace_back("the window's font installs with the game; give another with --font FILE");
+    if (path.empty())
+      problem.emplace_back("the window's font installs with the game; give another with --font FILE");
     return std::nullopt;
   }
 }

@@ -12,8 +12,10 @@
 // them, so that the program needs no X library of its own.
 extern "C" int XMapRaised(Display* display, Window window) {
   static const auto mapRaised = reinterpret_cast<decltype(&XMapRaised)>(dlsym(RTLD_NEXT, "XMapRaised"));
-  static const auto getClassHint = reinterpret_cast<decltype(&XGetClassHint)>(dlsym(RTLD_DEFAULT, "XGetClassHint"));
-  static const auto setClassHint = reinterpret_cast<decltype(&XSetClassHint)>(dlsym(RTLD_DEFAULT, "XSetClassHint"));
+  static const auto getClassHint =
+      reinterpret_cast<decltype(&XGetClassHint)>(dlsym(RTLD_DEFAULT, "XGetClassHint"));
+  static const auto setClassHint =
+      reinterpret_cast<decltype(&XSetClassHint)>(dlsym(RTLD_DEFAULT, "XSetClassHint"));
   static const auto free = reinterpret_cast<decltype(&XFree)>(dlsym(RTLD_DEFAULT, "XFree"));
   if (mapRaised == nullptr) return 0;
   if (getClassHint != nullptr && setClassHint != nullptr && free != nullptr) {
