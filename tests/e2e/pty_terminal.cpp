@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/utf8.hpp"
+#include "pc_text/utf8.hpp"
 
 namespace cavedart::e2e {
 namespace {
