@@ -22,6 +22,7 @@
 #include "hosts/terminal/terminal_host.hpp"
 #include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
+#include "signals/signal_watch.hpp"
 
 namespace {
 
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     case HostOptions::Action::play:
       break;
   }
+  // From before the recording's file is made to after it is committed, whichever host plays
+  holdEndingSignals();
   if (playsInWindow(options.host)) return playInWindow(options);
   return play(options);
 }
