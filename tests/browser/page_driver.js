@@ -25,19 +25,40 @@ function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// The page's folder on a free port of this machine only.
-function serve(folder) {
+// The page's folder on a free port of this machine only. As a static host: with each file's date
+// (Last-Modified, and 304 to a request that has it) and no cache headers, as Python's server and many
+// hosts send; and with `gzip`, the compressed copy beside a file to a browser that accepts it. What
+// was asked for is counted in `server.requests`.
+function serve(folder, { dated = false, gzip = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
-    fs.readFile(path.join(folder, name), (error, bytes) => {
-      if (error) {
+    server.requests.push(name);
+    const file = path.join(folder, name);
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
         response.writeHead(404).end();
         return;
       }
-      const type = contentTypes[path.extname(name)] || 'application/octet-stream';
-      response.writeHead(200, { 'Content-Type': type }).end(bytes);
+      const headers = { 'Content-Type': contentTypes[path.extname(name)] || 'application/octet-stream' };
+      if (dated) {
+        const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+        headers['Last-Modified'] = modified.toUTCString();
+        const since = Date.parse(request.headers['if-modified-since'] || '');
+        if (since >= modified.getTime()) {
+          response.writeHead(304, headers).end();
+          return;
+        }
+      }
+      const compressed =
+        gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.gz`);
+      if (compressed) headers['Content-Encoding'] = 'gzip';
+      fs.readFile(compressed ? `${file}.gz` : file, (readError, bytes) => {
+        if (readError) response.writeHead(404).end();
+        else response.writeHead(200, headers).end(bytes);
+      });
     });
   });
+  server.requests = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -149,9 +170,10 @@ class Browser {
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
-  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own.
-  async start(query, { firstFrame = true, phone = false, before = null } = {}) {
-    this.server = await serve(this.pageDir);
+  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own;
+  // served as `host` asks (see serve).
+  async start(query, { firstFrame = true, phone = false, before = null, host = {} } = {}) {
+    this.server = await serve(this.pageDir, host);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
     const flags = [
@@ -208,14 +230,30 @@ class Browser {
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
     this.touching = [];
-    const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
-    await this.tools.send('Page.navigate', { url: address });
+    this.address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
+    await this.tools.send('Page.navigate', { url: this.address });
     if (!firstFrame) return;
-    await until(
+    await this.firstFrame();
+  }
+
+  // Waits for the first frame of the page loaded since `before` (a document's performance.timeOrigin);
+  // the time from its navigation to that frame, in ms.
+  async firstFrame(before = 0) {
+    return until(
       'the first frame',
-      () => this.tools.evaluate("performance.getEntriesByName('first-frame').length > 0"),
+      () =>
+        this.tools
+          .evaluate(`performance.timeOrigin !== ${before} && performance.getEntriesByName('first-frame')[0]?.startTime`)
+          .catch(() => false), // the old page has gone and the new one is not there yet
       30000,
     );
+  }
+
+  // The page visited again in this tab, as a player opens it again: the time to its first frame, in ms.
+  async visit() {
+    const before = await this.tools.evaluate('performance.timeOrigin');
+    await this.tools.send('Page.navigate', { url: this.address });
+    return this.firstFrame(before);
   }
 
   // Ends what start began, however far it came; the Browser can start again after.

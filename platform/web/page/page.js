@@ -125,8 +125,11 @@ document.addEventListener('visibilitychange', () => {
 });
 window.addEventListener('resize', program.wake);
 
-// Kept for playing offline where the browser allows it (https, or a server on this machine)
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+// Kept for playing offline where the browser allows it (https, or a server on this machine); the
+// worker is checked past the HTTP cache, so that a new version on the host is found at the next visit
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service_worker.js', { updateViaCache: 'none' }).catch(() => {});
+}
 
 async function fontBytes() {
   const response = await fetch('font.psf');
