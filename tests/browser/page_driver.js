@@ -10,6 +10,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const WebSocket = require('ws');
 
 const contentTypes = {
@@ -27,7 +28,7 @@ function sleep(ms) {
 
 // The page's folder on a free port of this machine only. As a static host: with each file's date
 // (Last-Modified, and 304 to a request that has it) and no cache headers, as Python's server and many
-// hosts send; and with `gzip`, the compressed copy beside a file to a browser that accepts it. What
+// hosts send; and with `gzip`, compressing what it sends (but images) to a browser that accepts it. What
 // was asked for is counted in `server.requests`.
 function serve(folder, { dated = false, gzip = false } = {}) {
   const server = http.createServer((request, response) => {
@@ -49,12 +50,11 @@ function serve(folder, { dated = false, gzip = false } = {}) {
           return;
         }
       }
-      const compressed =
-        gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.gz`);
+      const compressed = gzip && !name.endsWith('.png') && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
       if (compressed) headers['Content-Encoding'] = 'gzip';
-      fs.readFile(compressed ? `${file}.gz` : file, (readError, bytes) => {
+      fs.readFile(file, (readError, bytes) => {
         if (readError) response.writeHead(404).end();
-        else response.writeHead(200, headers).end(bytes);
+        else response.writeHead(200, headers).end(compressed ? zlib.gzipSync(bytes) : bytes);
       });
     });
   });
@@ -95,7 +95,7 @@ class DevTools {
     socket.on('message', (data) => {
       const message = JSON.parse(data);
       if (message.method) {
-        for (const listener of this.listeners.get(message.method) || []) listener(message.params);
+        for (const listener of this.listeners.get(message.method) || []) listener(message.params, message.sessionId);
         return;
       }
       const waiting = this.pending.get(message.id);
@@ -119,9 +119,10 @@ class DevTools {
     this.listeners.set(method, [...(this.listeners.get(method) || []), listener]);
   }
 
-  send(method, params = {}) {
+  // To the page, or to a target attached to it (a worker) by its session.
+  send(method, params = {}, sessionId = undefined) {
     const id = this.next++;
-    this.socket.send(JSON.stringify({ id, method, params }));
+    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
   }
 
@@ -171,8 +172,8 @@ class Browser {
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
   // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own;
-  // served as `host` asks (see serve).
-  async start(query, { firstFrame = true, phone = false, before = null, host = {} } = {}) {
+  // served as `host` asks (see serve), over a network and on a CPU as slow as `slow` asks (see throttle).
+  async start(query, { firstFrame = true, phone = false, before = null, host = {}, slow = null } = {}) {
     this.server = await serve(this.pageDir, host);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
@@ -229,6 +230,7 @@ class Browser {
       await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
+    if (slow) await this.throttle(slow.network, slow.cpuSlowdown);
     this.touching = [];
     this.address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: this.address });
@@ -323,6 +325,26 @@ class Browser {
       downloadThroughput: -1,
       uploadThroughput: -1,
     });
+  }
+
+  // The network (the page's and its workers', the service worker's among them) as slow as
+  // `conditions` (Network.emulateNetworkConditions), and the CPU `cpuSlowdown` times slower.
+  async throttle(conditions, cpuSlowdown) {
+    const slow = { offline: false, ...conditions };
+    // (each attached target waits for these before it runs: they are sent at once, in order)
+    this.tools.on('Target.attachedToTarget', ({ sessionId }) => {
+      for (const [method, params] of [
+        ['Network.enable', {}],
+        ['Network.emulateNetworkConditions', slow],
+        ['Runtime.runIfWaitingForDebugger', {}],
+      ]) {
+        this.tools.send(method, params, sessionId).catch(() => {}); // a worker gone meanwhile
+      }
+    });
+    await this.tools.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
+    await this.tools.send('Network.enable');
+    await this.tools.send('Network.emulateNetworkConditions', slow);
+    await this.tools.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   }
 
   async type(...names) {
