@@ -205,21 +205,7 @@ class Browser {
     this.port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
     const targets = JSON.parse(await askDevTools(this.port, '/json/list'));
     this.target = targets.find((target) => target.type === 'page');
-    this.tools = await DevTools.open(this.target.webSocketDebuggerUrl);
-    await this.tools.send('Page.enable');
-    // What the page's script threw or reported as an error, for the test to find none
-    this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
-      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text),
-    );
-    this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
-      if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
-    });
-    await this.tools.send('Runtime.enable');
-    // What the browser itself logged as an error: a file the page asks for and does not find
-    this.tools.on('Log.entryAdded', ({ entry }) => {
-      if (entry.level === 'error') this.errors.push(`${entry.text} ${entry.url || ''}`);
-    });
-    await this.tools.send('Log.enable');
+    await this.connect();
     if (phone) {
       await this.tools.send('Emulation.setDeviceMetricsOverride', {
         width: 390,
@@ -236,6 +222,35 @@ class Browser {
     await this.tools.send('Page.navigate', { url: this.address });
     if (!firstFrame) return;
     await this.firstFrame();
+  }
+
+  // The DevTools connection to this.target, with the listeners that gather the page's errors.
+  async connect() {
+    this.tools = await DevTools.open(this.target.webSocketDebuggerUrl);
+    await this.tools.send('Page.enable');
+    // What the page's script threw or reported as an error, for the test to find none
+    this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
+      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text),
+    );
+    this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
+      if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
+    });
+    await this.tools.send('Runtime.enable');
+    // What the browser itself logged as an error: a file the page asks for and does not find
+    this.tools.on('Log.entryAdded', ({ entry }) => {
+      if (entry.level === 'error') this.errors.push(`${entry.text} ${entry.url || ''}`);
+    });
+    await this.tools.send('Log.enable');
+  }
+
+  // The page's tab closed, as a player closes it, and the page opened again in a new one: the new
+  // page's first frame.
+  async reopen() {
+    this.tools.close();
+    await askDevTools(this.port, `/json/close/${this.target.id}`);
+    this.target = JSON.parse(await askDevTools(this.port, `/json/new?${this.address}`, 'PUT'));
+    await this.connect();
+    return this.firstFrame();
   }
 
   // Waits for the first frame of the page loaded since `before` (a document's performance.timeOrigin);
