@@ -115,7 +115,9 @@ async function slowNetwork(pageDir) {
     const files = await browser.tools.evaluate(`performance.getEntriesByType('resource').map((entry) =>
       [entry.name.split('/').pop(), Math.round(entry.startTime), Math.round(entry.responseEnd), entry.transferSize])`);
     for (const [name, start, end, bytes] of files) {
-      console.log(`                 ${name.padEnd(20)} ${String(start).padStart(5)}–${String(end).padStart(5)} ms ${bytes} bytes`);
+      console.log(
+        `                 ${name.padEnd(20)} ${String(start).padStart(5)}–${String(end).padStart(5)} ms ${bytes} bytes`,
+      );
     }
     await until(
       'the worker to keep the page',
