@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/flight_session.hpp"
+#include "app/flight_files.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
 #include "app/posix_fault_traps.hpp"
@@ -72,7 +72,7 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
 
 int play(const HostOptions& options) {
   // A recording that cannot be read is said first, wherever the game would have played
-  std::unique_ptr<FlightSession> session = FlightSession::open(options);
+  std::unique_ptr<FlightSession> session = openFlightSession(options);
   if (!session) return usageStatus;
   ControllingTerminal terminal;
   if (!terminal.fd()) {

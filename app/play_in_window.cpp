@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/flight_session.hpp"
+#include "app/flight_files.hpp"
 #include "app/installed_font.hpp"
 #include "app/posix_fault_traps.hpp"
 #include "app/start_failure.hpp"
@@ -57,7 +57,7 @@ int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
 }  // namespace
 
 int playInWindow(const cavedart::app::HostOptions& options) {
-  std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::FlightSession::open(options);
+  std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::openFlightSession(options);
   if (!session) return 2;
   std::vector<std::string> problem;
   const std::optional<dots::Font> font = loadFont(options.fontPath, problem);

@@ -25,7 +25,7 @@ namespace cavedart::platform::web {
 // browser, so the page stays live while the program waits for a frame's time or a key.
 class WebHost final : public PcHost {
  public:
-  WebHost(const dots::Font& font, double frame_ms);
+  WebHost(const dots::Font& font, std::int64_t frame_ns);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
