@@ -17,6 +17,8 @@
 #include "hosts/terminal/present/presentation_sequences.hpp"
 #include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
+#include "process/console_echo.hpp"
+#include "process/write_all.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -32,7 +34,6 @@ constexpr std::int64_t nsPerSecond = 1'000'000'000;
 // A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
 constexpr std::size_t terminalPiece = 4096;
 constexpr int terminalPiecesPerWake = 16;
-constexpr std::size_t inputPiece = 65536;
 // A terminal that takes none of the last words in this time has stopped reading.
 constexpr std::chrono::milliseconds leavingPatience{300};
 
@@ -70,19 +71,13 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
 }
 
 TerminalHost::~TerminalHost() {
-  flushStandardOutput();
+  output_.flush();
   undo_.undoAll();
-  if (standardOutputError_ != 0) {
-    std::string message = "cavedart: cannot write standard output: ";
-    message += std::strerror(standardOutputError_);
-    message += "\n";
-    writeAll(files_.error, message);
-  }
-  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
-  // What went to standard output stays on the user's screen.
+  output_.finish();
+  if (!outputIsConsole_ || writer_.stalled()) return;
   GlyphTable glyphs(settings_.traits.utf8, 1);
-  writeAll(files_.output,
-           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
+  echoConsole(files_.output, shown_.console(),
+              [&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); });
 }
 
 void TerminalHost::takeTerminal() {
@@ -151,7 +146,7 @@ void TerminalHost::poll(KeyboardSink& sink) {
 }
 
 void TerminalHost::pollAtSample(KeyboardSink& sink) {
-  flushStandardOutput();
+  output_.flush();
   // With reported releases the order of the keys is all a sample needs, so the terminal is read once
   // a frame; inferred releases need the time each key came.
   bool keysAtOnce = !protocolFlags_;
@@ -172,36 +167,29 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
 }
 
 void TerminalHost::waitForInput() {
-  flushStandardOutput();
+  output_.flush();
   presentIfChanged();
   wake(std::nullopt, true);
 }
 
 std::optional<std::uint8_t> TerminalHost::readInputByte() {
-  while (inputNext_ == inputBuffer_.size()) {
-    flushStandardOutput();
+  while (!input_.hasByte()) {
+    output_.flush();
     presentIfChanged();
     // One wake-up for each piece, even of an input that is always ready (a file, /dev/zero): the
     // signals and the terminal are served while it is drained.
     if (!wake(std::nullopt, true, files_.input)) continue;
-    inputBuffer_.resize(inputPiece);
-    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
-    int readError = errno;
-    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    inputNext_ = 0;
-    if (count == 0) {
+    if (input_.readPiece() == RedirectedInput::Piece::ended) {
       actOnSignals();  // one that came with the end still ends the program with its status
       return std::nullopt;
     }
-    if (count < 0 && readError != EINTR && readError != EAGAIN)
-      throw StandardInputFailed(std::strerror(readError));
   }
-  return inputBuffer_[inputNext_++];
+  return input_.take();
 }
 
 void TerminalHost::writeOutputByte(std::uint8_t byte) {
   if (!outputIsConsole_) {
-    standardOutput_ += static_cast<char>(byte);
+    output_.put(byte);
     return;
   }
   writeConsole(byte);
@@ -316,13 +304,6 @@ void TerminalHost::presentIfChanged() {
 void TerminalHost::sendAndWait(std::string_view bytes) {
   if (!writer_.send(bytes)) terminalGone();
   while (!writer_.idle()) wake(std::nullopt, false);
-}
-
-void TerminalHost::flushStandardOutput() {
-  if (standardOutput_.empty()) return;
-  // A report is one text, written in one piece; one that cannot be written is said on standard error.
-  if (standardOutputError_ == 0 && !writeAll(files_.output, standardOutput_)) standardOutputError_ = errno;
-  standardOutput_.clear();
 }
 
 }  // namespace cavedart::platform::terminal
