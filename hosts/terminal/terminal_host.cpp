@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "frame_handling/next_wake.hpp"
 #include "hosts/terminal/input_drain.hpp"
 #include "hosts/terminal/keys/width_probe.hpp"
 #include "hosts/terminal/present/glyph_output.hpp"
@@ -196,22 +197,23 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
-  std::optional<std::int64_t> deadline_ns = until_ns;
-  std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
-  if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
-    deadline_ns = *decoder_ms * nsPerMs;
-  if (sizeChanged_ && taken_ && (!deadline_ns || sizeRepaintDue_ns() < *deadline_ns))
-    deadline_ns = sizeRepaintDue_ns();
+  using std::chrono::nanoseconds;
+  const std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
+  NextWake next;
+  if (until_ns) next.notAfter(nanoseconds(*until_ns));
+  if (decoder_ms) next.notAfter(nanoseconds(*decoder_ms * nsPerMs));
+  if (sizeChanged_ && taken_) next.notAfter(nanoseconds(sizeRepaintDue_ns()));
+  const std::optional<nanoseconds> left = next.after(nanoseconds(now_ns_));
   timespec timeout{};
-  if (deadline_ns) {
-    std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
+  if (left) {
+    const std::int64_t left_ns = left->count();
     timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
   pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
                    {extraFd, POLLIN, 0}};
-  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+  int ready = ppoll(fds, 3, left ? &timeout : nullptr, nullptr);
   now_ns_ = clock_ns();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();

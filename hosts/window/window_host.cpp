@@ -36,11 +36,9 @@ bool readable(int fd) {
   return ::poll(&input, 1, 0) != 0;
 }
 
-// The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
-int millisecondsUntil(std::chrono::steady_clock::time_point when) {
-  auto left = when - std::chrono::steady_clock::now();
-  if (left <= left.zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+// A wait in whole milliseconds rounded up, so that it never ends early.
+int wholeMillisecondsOf(std::chrono::nanoseconds wait) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
 }
 
 // The steady clock's time as the frame pace counts it, and back.
@@ -158,20 +156,16 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   presentIfChanged();
   beeper_.closeWhenQuiet(Clock::now());
-  std::optional<Clock::time_point> deadline = until;
-  auto earliest = [&](Clock::time_point when) {
-    if (!deadline || when < *deadline) deadline = when;
-  };
-  if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
-  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
-  if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
-    earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
-  }
+  const NextWake::Time now = Clock::now() - start_;
+  NextWake wake;
+  if (until) wake.notAfter(*until - start_);
+  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) wake.notAfter(*quiet - start_);
+  wake.notAfter(pageDots_.nextBlinkChangeAfter(now)).notAfter(held_.nextRepeat());
 
   controlKeysSent_ = false;
   SDL_Event event;
-  const int got =
-      deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
+  const std::optional<NextWake::Time> left = wake.after(now);
+  const int got = left ? SDL_WaitEventTimeout(&event, wholeMillisecondsOf(*left)) : SDL_WaitEvent(&event);
   bool keys = false;
   if (got != 0) {
     do {
@@ -193,10 +187,8 @@ bool WindowHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys let go in another window never come back up here: whatever SDL did not release as the
-          // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
-          held_.releaseAll();
-          keyboard_.releaseAll();
+          // (SDL reports no pads meanwhile)
+          letGoOnFocusLoss(held_, keyboard_);
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
           const SDL_Keymod locks = SDL_GetModState();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame_handling/frame_pace.hpp"
+#include "frame_handling/next_wake.hpp"
 #include "frame_handling/pc_host.hpp"
 #include "hosts/window/beeper.hpp"
 #include "hosts/window/input/gamepads.hpp"
