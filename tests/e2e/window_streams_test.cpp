@@ -39,7 +39,7 @@ TEST(WindowStreams, RedirectedOutputWaitsUntilTheNextFrameAndGoesInOnePiece) {
   ASSERT_EQ(pipe2(output, O_NONBLOCK | O_CLOEXEC), 0);
   const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   {
-    const platform::dots::Font font = platform::dots::loadFontFile(platform::dots::defaultFontPath);
+    const platform::dots::Font font = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
     platform::window::WindowHost host(font, {}, {input, output[1], STDERR_FILENO});
     ASSERT_FALSE(host.outputIsConsole());
     NoKeys keys;
