@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,8 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
+#include "process/environment.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -21,13 +22,8 @@ using namespace platform::recording;
 // Far beyond an hour's flight, and small enough to read whole.
 constexpr std::size_t mostRecording_bytes = 64 << 20;
 
-std::string_view environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
-}
-
 std::optional<std::string> keptPath() {
-  return longestFlightPath(environment("XDG_STATE_HOME"), environment("HOME"));
+  return longestFlightPath(platform::environmentValue("XDG_STATE_HOME"), platform::environmentValue("HOME"));
 }
 
 // A recording file, the longest flight in the state folder, and the messages on standard error.
@@ -78,7 +74,7 @@ int FlightFiles::gameEnded(const FlightRecorder* recorder, int exitStatus) {
   }
   for (const std::string& message : messages_) std::cerr << message << "\n";
   // A recording asked for and lost is a failure, even of a game that ended well
-  if (recordFailed_ && exitStatus == 0) return EXIT_FAILURE;
+  if (recordFailed_ && exitStatus == 0) return exit_status::failure;
   return exitStatus;
 }
 

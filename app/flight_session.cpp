@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/exit_status.hpp"
 #include "app/version.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
@@ -12,7 +13,6 @@ namespace {
 
 using namespace platform::recording;
 
-constexpr int usageStatus = 2;
 
 std::int64_t steadyNow_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -36,7 +36,7 @@ int FlightSession::run(const platform::Platform& host) {
     return ended.exitStatus;
   } catch (const ReplayMismatch& mismatch) {
     keeping_->replayMismatch(mismatch.line(), mismatch.what());
-    return usageStatus;
+    return exit_status::cannotStart;
   }
 }
 

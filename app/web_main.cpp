@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/exit_status.hpp"
 #include "app/flight_session.hpp"
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/page_options.hpp"
@@ -24,8 +25,8 @@ using namespace cavedart::platform;
 using namespace cavedart::platform::web;
 using cavedart::app::FlightKeeping;
 using cavedart::app::FlightSession;
+namespace exit_status = cavedart::app::exit_status;
 
-constexpr int usageStatus = 2;
 // A tab closed in a game ends it as a hang-up ends a game in a closed terminal.
 constexpr int closedTabStatus = 128 + 1;
 
@@ -145,21 +146,21 @@ int main() {
   PageOptions options = parsePageOptions(framesPerSecondParameter());
   if (!options.problem.empty()) {
     reportFailure(options.problem.c_str());
-    return usageStatus;
+    return exit_status::cannotStart;
   }
   try {
     dots::Font font = dots::parsePsf(fontFileBytes());
     auto replay = flightOfThePage();
     if (const std::string* problem = std::get_if<std::string>(&replay)) {
       reportFailure(problem->c_str());
-      return usageStatus;
+      return exit_status::cannotStart;
     }
     return playOnPage(options, font, std::get<0>(std::move(replay)));
   } catch (const dots::FontError& error) {
     reportFailure(("the page's font file cannot be used: " + std::string(error.what())).c_str());
-    return usageStatus;
+    return exit_status::cannotStart;
   } catch (const std::exception& failure) {
     reportFailure(("internal error: " + std::string(failure.what())).c_str());
-    return EXIT_FAILURE;
+    return exit_status::failure;
   }
 }

@@ -152,6 +152,38 @@ TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
   EXPECT_GE(pagesSeen, 40u);
 }
 
+// The console's texts of a break at the prompt are where the recorded game showed them, on the
+// screen, also when the replay's own standard output is a file, which gets none of them.
+TEST(Replay, ShowsTheRecordedConsolesTextsWhereverItsOwnOutputGoes) {
+  StateFolder state;
+  TemporaryFile recording;
+  const auto breakShown = [](const GameView& view) {
+    return view.row(22).find("*Break*") != std::string::npos &&
+           view.row(23).find("Hit any key to return to system") != std::string::npos;
+  };
+  {
+    GameSession game{launchWith({"--record", recording.path()}, state)};
+    ASSERT_TRUE(game.flying()) << game.view.picture();
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    game.terminal.tap(ctrlCKey);
+    ASSERT_TRUE(game.terminal.waitFor([&] { return breakShown(game.view); })) << game.view.picture();
+    game.terminal.readFor(milliseconds{1500});
+    game.terminal.tap(enterKey);
+    const auto exit = game.terminal.waitForExit();
+    ASSERT_TRUE(exit);
+    ASSERT_EQ(exit->shellStatus, 130);
+  }
+  TemporaryFile output;
+  Launch launch = launchWith({"--replay", recording.path()}, state);
+  launch.standardOutputFile = output.path();
+  GameSession replay{launch};
+  EXPECT_TRUE(replay.terminal.waitFor([&] { return breakShown(replay.view); })) << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 130);
+  EXPECT_EQ(output.content(), "");
+}
+
 TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   StateFolder state;
   const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 300);
