@@ -1,6 +1,5 @@
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
