@@ -13,7 +13,6 @@ namespace {
 
 using namespace platform::recording;
 
-
 std::int64_t steadyNow_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())

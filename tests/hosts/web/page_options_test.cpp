@@ -61,7 +61,7 @@ TEST(PageOptions, ThePaceIsTheWholeValueOrARefusalQuotingIt) {
 TEST(PageOptions, ThePaceIsTheCommandLines) {
   for (const char* fps : {"1", "7", "18", "30", "999", "1000"}) {
     SCOPED_TRACE(fps);
-    const std::string_view arguments[] = {"cavedart", "--fps", fps};
+    const std::string_view arguments[] = {"--fps", fps};
     EXPECT_EQ(parsePageOptions(std::string(fps)).frame_ns, app::parseHostOptions(arguments).frame_ns);
   }
 }
