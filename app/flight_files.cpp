@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ constexpr std::size_t mostRecording_bytes = 64 << 20;
 
 std::optional<std::string> keptPath() {
   return longestFlightPath(platform::environmentValue("XDG_STATE_HOME"), platform::environmentValue("HOME"));
+}
+
+std::int64_t steadyNow_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // A recording file, the longest flight in the state folder, and the messages on standard error.
@@ -119,7 +126,7 @@ std::unique_ptr<FlightSession> openFlightSession(const HostOptions& options) {
     }
     files->recordFile.emplace(std::move(*file));
   }
-  return std::make_unique<FlightSession>(frame_ns, std::move(replay), std::move(files));
+  return std::make_unique<FlightSession>(frame_ns, std::move(replay), std::move(files), &steadyNow_ms);
 }
 
 }  // namespace cavedart::app

@@ -1,7 +1,5 @@
 #include "app/flight_session.hpp"
 
-#include <chrono>
-
 #include "app/exit_status.hpp"
 #include "app/version.hpp"
 #include "console/machine.hpp"
@@ -9,17 +7,8 @@
 #include "platform/host_ended.hpp"
 
 namespace cavedart::app {
-namespace {
 
 using namespace platform::recording;
-
-std::int64_t steadyNow_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-}  // namespace
 
 int FlightSession::run(const platform::Platform& host) {
   try {
@@ -28,8 +17,8 @@ int FlightSession::run(const platform::Platform& host) {
       return runProgram(platform::Platform{host.display, *replaying_, *replaying_, host.traps}, &flightLoop);
     }
     recorder_.emplace(host.keyboard, host.streams,
-                      FlightRecorder::headerOf(host.keyboard, host.streams, version, frame_ns_),
-                      &steadyNow_ms, keeping_->recordingOutput());
+                      FlightRecorder::headerOf(host.keyboard, host.streams, version, frame_ns_), now_ms_,
+                      keeping_->recordingOutput());
     return runProgram(platform::Platform{host.display, *recorder_, *recorder_, host.traps}, &flightLoop);
   } catch (const platform::HostEnded& ended) {
     return ended.exitStatus;

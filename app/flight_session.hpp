@@ -32,10 +32,14 @@ class FlightKeeping {
 // longest flight), or replayed from a recording.
 class FlightSession {
  public:
-  // At the pace `frame_ns`, replaying `replay`, or recording a game where there is none.
+  // At the pace `frame_ns`, replaying `replay`, or recording a game where there is none, with the
+  // waits timed by the host's steady clock `now_ms`.
   FlightSession(std::int64_t frame_ns, std::optional<platform::recording::Flight> replay,
-                std::unique_ptr<FlightKeeping> keeping)
-      : frame_ns_(frame_ns), replay_(std::move(replay)), keeping_(std::move(keeping)) {}
+                std::unique_ptr<FlightKeeping> keeping, platform::recording::FlightRecorder::Clock now_ms)
+      : frame_ns_(frame_ns),
+        replay_(std::move(replay)),
+        keeping_(std::move(keeping)),
+        now_ms_(std::move(now_ms)) {}
   // What recorder and replay hold refers to the session: it stays where it was made.
   FlightSession(const FlightSession&) = delete;
   FlightSession& operator=(const FlightSession&) = delete;
@@ -59,6 +63,7 @@ class FlightSession {
   std::int64_t frame_ns_;
   std::optional<platform::recording::Flight> replay_;
   std::unique_ptr<FlightKeeping> keeping_;
+  platform::recording::FlightRecorder::Clock now_ms_;
   std::optional<platform::recording::FlightRecorder> recorder_;
   std::optional<platform::recording::FlightReplay> replaying_;
 };

@@ -88,7 +88,8 @@ std::variant<std::optional<recording::Flight>, std::string> flightOfThePage() {
 // The game on the page, played and recorded, or replayed: its exit status.
 int playOnPage(const PageOptions& options, const dots::Font& font, std::optional<recording::Flight> replay) {
   const std::int64_t frame_ns = replay && !options.paceAsked ? replay->header.frame_ns : options.frame_ns;
-  FlightSession session(frame_ns, std::move(replay), std::make_unique<PageKeeping>());
+  FlightSession session(frame_ns, std::move(replay), std::make_unique<PageKeeping>(),
+                        [] { return static_cast<std::int64_t>(pageNow_ms()); });
   int status = 0;
   {
     WebHost host(font, session.frame_ns());
