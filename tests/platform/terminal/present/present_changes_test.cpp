@@ -252,8 +252,8 @@ TEST(PresentTooSmall, TheNoticeSaysTheSizesAndGivesWayToThePicture) {
 }
 
 TEST(PresentSequences, EnterTakesTheScreenAndLeaveGivesItBack) {
-  EXPECT_EQ(presentationEnter, "\x1b[?1049h\x1b[?25l\x1b[?7l");
-  EXPECT_EQ(presentationLeave, "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(presentationEnter, "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1004h");
+  EXPECT_EQ(presentationLeave, "\x1b[?1004l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l");
 
   Emulator emulator({20, 5});
   emulator.feed(presentationEnter);
