@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/host_frame/frame_beeps.hpp"
 #include "platform/host_frame/shown_page.hpp"
@@ -9,6 +10,9 @@
 #include "platform/platform.hpp"
 
 namespace cavedart::platform {
+
+// What a host shows beside the game's screen while the game is paused.
+inline constexpr std::string_view pausedText = "Paused: a key goes on";
 
 // What the player asked of the host, alike in every host.
 struct PlayerChoices {
