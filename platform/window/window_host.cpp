@@ -87,7 +87,8 @@ SdlLibrary::~SdlLibrary() {
 }
 
 WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files)
-    : files_(files),
+    : PcHost(settings.choices),
+      files_(files),
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
@@ -129,9 +130,10 @@ void WindowHost::poll(KeyboardSink& sink) {
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
   const Clock::time_point due = timeOf(pace_.due_ns());
+  // Paused, it waits for input alone; the frame after the pause is due at once
   do {
-    serveWindow(due);
-  } while (Clock::now() < due);
+    serveWindow(paused() ? std::nullopt : std::optional(due));
+  } while (paused() || Clock::now() < due);
   pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
@@ -174,7 +176,8 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   auto earliest = [&](Clock::time_point when) {
     if (!deadline || when < *deadline) deadline = when;
   };
-  if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
+  // A paused game's picture stands still: its host wakes only for input
+  if (pageDots_.blinks() && !paused()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
   if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
   if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
     earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
@@ -209,7 +212,11 @@ bool WindowHost::handle(const SDL_Event& event) {
           // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
           held_.releaseAll();
           keyboard_.releaseAll();
+          playerLeft();
           return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          playerLeft();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
           const SDL_Keymod locks = SDL_GetModState();
           keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -230,8 +237,12 @@ bool WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::presentIfChanged() {
+  if (paused() != titleSaysPaused_) {
+    titleSaysPaused_ = paused();
+    picture_.setTitle(titleSaysPaused_ ? pausedText : "");
+  }
   if (shown_.kept()) {
-    const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
+    const dots::BlinkPhase phase = paused() ? phase_ : dots::blinkPhaseAt(Clock::now() - start_);
     std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
       pageDots_.draw(shown_.toDraw(), phase);
