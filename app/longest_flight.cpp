@@ -49,6 +49,13 @@ KeptFlight keepIfLonger(const std::string& path, std::uint64_t flight_frames, st
   return kept;
 }
 
+KeptFlight tooLongToKeep(const std::string& path, std::uint64_t flight_frames, std::size_t most_bytes) {
+  KeptFlight kept{keptFlightFrames(path), false, std::nullopt};
+  if (flight_frames > kept.before_frames)
+    kept.problem = "its recording is longer than the " + std::to_string(most_bytes) + " bytes held of it";
+  return kept;
+}
+
 std::string longestFlightLine(std::uint64_t flight_frames, const KeptFlight& kept, const std::string& path) {
   std::string line = "cavedart: longest flight: " + columns(flight_frames);
   if (kept.problem) {

@@ -43,7 +43,8 @@ int play(const PageOptions& options, const dots::Font& font) {
       [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
   const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
   recorder.finish(status);
-  keepLongestFlight(recorder.longestFlight(), recorder.longestFlightText());
+  if (const std::optional<std::string> longest = recorder.longestFlightText())
+    keepLongestFlight(recorder.longestFlight(), *longest);
   return status;
 }
 

@@ -24,18 +24,34 @@ FlightHeader FlightRecorder::headerOf(const KeyboardDevice& keyboard, const Stan
 }
 
 FlightRecorder::FlightRecorder(KeyboardDevice& keyboard, StandardStreams& streams, const FlightHeader& header,
-                               Clock now_ms, FlightWriter::Output output)
+                               Clock now_ms, FlightWriter::Output output, std::size_t mostHeld_bytes)
     : keyboard_(keyboard),
       streams_(streams),
       now_ms_(std::move(now_ms)),
       output_(std::move(output)),
+      mostHeld_bytes_(mostHeld_bytes),
       writer_(header, [this](std::string_view line) { append(line); }),
       lastScanByte_(keyboard.startScanByte()) {}
 
 void FlightRecorder::append(std::string_view line) {
   if (finished_) return;
-  text_ += line;
   if (output_) output_(line);
+  if (!heldWhole_) return;
+  if (held_.size() + line.size() > mostHeld_bytes_) {
+    // From here on no flight can be kept but the longest so far, if it has ended already
+    heldWhole_ = false;
+    held_.resize(bestCut_.value_or(0));
+    held_.shrink_to_fit();
+    return;
+  }
+  held_ += line;
+}
+
+void FlightRecorder::bestIsAllSoFar() {
+  if (heldWhole_) return;
+  bestTooLong_ = true;
+  held_.clear();
+  held_.shrink_to_fit();
 }
 
 void FlightRecorder::poll(KeyboardSink& sink) {
@@ -50,7 +66,8 @@ void FlightRecorder::pollAtSample(KeyboardSink& sink) {
   if (cutPending_) {
     // Flown on: the longest flight's recording ends before this sample, with its prompt
     writer_.flush();
-    bestCut_ = text_.size();
+    bestIsAllSoFar();
+    bestCut_ = held_.size();
     cutPending_ = false;
   }
   writer_.sample(Sample{lastScanByte_, std::move(tee.strokes)});
@@ -84,15 +101,20 @@ void FlightRecorder::finish(int exitStatus) {
   if (finished_) return;
   // Ended in the longest flight or at the prompt after it: that flight's recording is the whole game
   if (flight_frames_ > best_frames_) best_frames_ = flight_frames_;
-  if (flight_frames_ == best_frames_ || cutPending_) bestCut_.reset();
+  const bool bestIsTheGame = flight_frames_ == best_frames_ || cutPending_;
   cutPending_ = false;
   writer_.end(exitStatus);
+  if (bestIsTheGame) {
+    bestIsAllSoFar();
+    bestCut_.reset();
+  }
   finished_ = true;
 }
 
-std::string FlightRecorder::longestFlightText() const {
-  if (!bestCut_) return text_;
-  return text_.substr(0, *bestCut_) + "end 0\n";
+std::optional<std::string> FlightRecorder::longestFlightText() const {
+  if (bestTooLong_) return std::nullopt;
+  if (!bestCut_) return held_;
+  return held_.substr(0, *bestCut_) + "end 0\n";
 }
 
 }  // namespace cavedart::platform::recording

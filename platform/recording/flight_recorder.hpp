@@ -13,14 +13,19 @@
 namespace cavedart::platform::recording {
 
 // A host's keyboard and standard streams as the game uses them, with everything the game read from
-// them written down as it goes: each sample's scan byte and key strokes, the strokes of every other
-// poll, how long each wait for input took, and the bytes of redirected standard input.
+// them written down as it goes to `output`: each sample's scan byte and key strokes, the strokes of
+// every other poll, how long each wait for input took, and the bytes of redirected standard input.
+// Of the recording it holds only what the longest flight's needs, and that up to `mostHeld_bytes`,
+// however long the game and whatever is typed.
 class FlightRecorder final : public KeyboardDevice, public StandardStreams {
  public:
   using Clock = std::function<std::int64_t()>;  // a steady clock, in milliseconds
 
+  // Some fifteen hours of the busiest flight.
+  static constexpr std::size_t defaultMostHeld_bytes = 1 << 20;
+
   FlightRecorder(KeyboardDevice& keyboard, StandardStreams& streams, const FlightHeader& header, Clock now_ms,
-                 FlightWriter::Output output = {});
+                 FlightWriter::Output output, std::size_t mostHeld_bytes = defaultMostHeld_bytes);
 
   std::uint8_t startScanByte() const override { return keyboard_.startScanByte(); }
   void poll(KeyboardSink& sink) override;
@@ -35,12 +40,13 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   // The last line, with the status the program ended with; nothing is recorded after it.
   void finish(int exitStatus);
 
-  const std::string& text() const { return text_; }
   // The frames of the longest flight of the game so far.
   std::uint64_t longestFlight() const { return best_frames_; }
   // The recording of the game up to the end of its longest flight and the prompt after it, as a
-  // recording of its own, which ends with status 0 where the game flew on.
-  std::string longestFlightText() const;
+  // recording of its own, which ends with status 0 where the game flew on; none when that would be
+  // longer than the most it holds.
+  std::optional<std::string> longestFlightText() const;
+  std::size_t mostHeld_bytes() const { return mostHeld_bytes_; }
 
   // The header of a recording made now on these.
   static FlightHeader headerOf(const KeyboardDevice& keyboard, const StandardStreams& streams,
@@ -61,12 +67,18 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   };
 
   void append(std::string_view line);
+  // The longest flight is the one that just ended (or the game): its recording is all there is so far.
+  void bestIsAllSoFar();
 
   KeyboardDevice& keyboard_;
   StandardStreams& streams_;
   Clock now_ms_;
   FlightWriter::Output output_;
-  std::string text_;
+  std::size_t mostHeld_bytes_;
+  // The whole recording so far while it fits; after that only the longest flight's, up to bestCut_.
+  std::string held_;
+  bool heldWhole_ = true;
+  bool bestTooLong_ = false;  // the longest flight's recording did not fit
   bool finished_ = false;
   FlightWriter writer_;  // after what its output uses
   std::uint8_t lastScanByte_;

@@ -174,22 +174,23 @@ struct Recorded {
   Seen seen;
   std::string text;
   std::uint64_t longestFlight = 0;
-  std::string longestFlightText;
+  std::optional<std::string> longestFlightText;
 };
 
 // Plays the scripted game with its keyboard recorded; a clock that moves 40 ms at every look.
-Recorded record(const std::function<void(ScriptedPlatform&)>& script, std::optional<int> endedAtSample = {}) {
+Recorded record(const std::function<void(ScriptedPlatform&)>& script, std::optional<int> endedAtSample = {},
+                std::size_t mostHeld_bytes = FlightRecorder::defaultMostHeld_bytes) {
   ScriptedPlatform host;
   script(host);
   EndedAtSample ending(host.keyboard, endedAtSample.value_or(-1), 143);
   std::int64_t clock_ms = 0;
-  FlightRecorder recorder(ending, host.streams,
-                          FlightRecorder::headerOf(ending, host.streams, "1.0.0", frame_ns),
-                          [&] { return clock_ms += 40; });
+  std::string text;
+  FlightRecorder recorder(
+      ending, host.streams, FlightRecorder::headerOf(ending, host.streams, "1.0.0", frame_ns),
+      [&] { return clock_ms += 40; }, [&](std::string_view line) { text += line; }, mostHeld_bytes);
   const int status = runGame(Platform{host.display, recorder, recorder, host.traps});
   recorder.finish(status);
-  return Recorded{seenOn(host, status), recorder.text(), recorder.longestFlight(),
-                  recorder.longestFlightText()};
+  return Recorded{seenOn(host, status), text, recorder.longestFlight(), recorder.longestFlightText()};
 }
 
 Flight flightOf(const std::string& text) {
@@ -311,15 +312,16 @@ TEST(Replay, StrokesComeAtThePollTheyCameAt) {
                           24);
   ScriptedPlatform host;
   std::int64_t clock_ms = 0;
-  FlightRecorder recorder(keyboard, host.streams,
-                          FlightRecorder::headerOf(keyboard, host.streams, "1", frame_ns),
-                          [&] { return ++clock_ms; });
+  std::string text;
+  FlightRecorder recorder(
+      keyboard, host.streams, FlightRecorder::headerOf(keyboard, host.streams, "1", frame_ns),
+      [&] { return ++clock_ms; }, [&](std::string_view line) { text += line; });
   const int status = runGame(Platform{host.display, recorder, recorder, host.traps});
   recorder.finish(status);
   ASSERT_EQ(status, 0);
-  const Seen again = replay(recorder.text());
+  const Seen again = replay(text);
   const std::optional<std::size_t> differs = firstDifference(host.display.shown(), again.pages);
-  EXPECT_FALSE(differs) << "page " << *differs << " differs\n" << recorder.text();
+  EXPECT_FALSE(differs) << "page " << *differs << " differs\n" << text;
   EXPECT_EQ(again.status, 0);
 }
 
@@ -363,10 +365,10 @@ TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {
   });
   EXPECT_EQ(flightLengths(flightOf(original.text)), (std::vector<std::uint64_t>{20, 12}));
   EXPECT_EQ(original.longestFlight, 20u);
-  const Flight kept = flightOf(original.longestFlightText);
+  const Flight kept = flightOf(original.longestFlightText.value());
   EXPECT_EQ(flightLengths(kept), std::vector<std::uint64_t>{20});
   // It replays to the crash, the prompt and its answer, and ends where the game flew on
-  const Seen again = replay(original.longestFlightText);
+  const Seen again = replay(original.longestFlightText.value());
   EXPECT_EQ(again.status, 0);
   ASSERT_LT(again.pages.size(), original.seen.pages.size());
   EXPECT_EQ(
@@ -400,6 +402,52 @@ TEST(LongestFlight, ALaterLongerFlightIsTheWholeGame) {
   EXPECT_EQ(original.longestFlight, 30u);
   EXPECT_EQ(original.longestFlightText, original.text);
 }
+
+void crashFlyOnThenEscape(ScriptedPlatform& host, int framesFlownOn) {
+  descendToTheFloor(host.keyboard);
+  typeAnswer(host.keyboard, "y");
+  flyOnThenEscape(host.keyboard, framesFlownOn);
+}
+
+struct HeldCase {
+  const char* name;
+  int framesFlownOn;  // after the first flight of 20 frames
+  // the most the recorder holds, from the recording up to the first flight's cut
+  std::function<std::size_t(std::size_t cut_bytes)> mostHeld;
+  bool kept;
+};
+
+class LongestFlightHeld : public testing::TestWithParam<HeldCase> {};
+
+// Only what the longest flight needs is held, and no more than the most: a longer flight past it is
+// not kept (and the one before it is not the longest), while the whole recording still reaches the
+// output.
+TEST_P(LongestFlightHeld, UpToTheMostTheRecorderHolds) {
+  const HeldCase& row = GetParam();
+  const auto script = [&](ScriptedPlatform& host) { crashFlyOnThenEscape(host, row.framesFlownOn); };
+  const Recorded whole = record(script);
+  // Every game here has the same first flight and prompt: kept alone where the game flies on briefly
+  const std::string firstFlight =
+      record([](ScriptedPlatform& host) { crashFlyOnThenEscape(host, 1); }).longestFlightText.value();
+  const std::size_t cut_bytes = firstFlight.size() - std::string_view("end 0\n").size();
+  const Recorded held = record(script, {}, row.mostHeld(cut_bytes));
+  EXPECT_EQ(held.text, whole.text);
+  EXPECT_EQ(held.longestFlight, whole.longestFlight);
+  if (row.kept) {
+    EXPECT_EQ(held.longestFlightText, whole.longestFlightText);
+  } else {
+    EXPECT_EQ(held.longestFlightText, std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, LongestFlightHeld,
+                         testing::Values(HeldCase{"AnEarlierLongestWithinTheMostIsKept", 12,
+                                                  [](std::size_t cut) { return cut; }, true},
+                                         HeldCase{"ALaterLongestPastTheMostIsNot", 30,
+                                                  [](std::size_t cut) { return cut + 20; }, false},
+                                         HeldCase{"AGameLongestFromItsStartPastTheMostIsNot", 12,
+                                                  [](std::size_t) { return 100; }, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Replay, ARecordingOfAnotherGameIsAMismatchNamingItsLine) {
   const std::string text =
