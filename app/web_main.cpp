@@ -89,6 +89,10 @@ EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
 }
 
+EMSCRIPTEN_KEEPALIVE void cavedart_page_hidden(WebHost* host) {
+  host->pageHidden();
+}
+
 EMSCRIPTEN_KEEPALIVE void cavedart_locks(WebHost* host, int capsLock, int numLock) {
   host->setLocks(capsLock != 0, numLock != 0);
 }

@@ -49,16 +49,16 @@ class PcHost : public Display, public KeyboardDevice, public StandardStreams {
   // The player left the host (its window or page went out of sight): the game pauses as for the Pause
   // key, unless the player asked it to fly on.
   void playerLeft() {
-    if (choices_.pauseWhenAway) keys_.pause();
+    if (choices_.pauseWhenAway) pause_.pause();
   }
   // While this holds, the host runs no frame of the game: it waits for input.
-  bool paused() const { return keys_.paused(); }
+  bool paused() const { return pause_.paused(); }
 
   ShownPage shown_;
   FrameBeeps beeps_;
   // The keys' way in: the keyboard service's pause, then the queue the game's polls take them from.
   InputQueue queue_;
-  KeyboardPause keys_{queue_};
+  KeyboardPause pause_{queue_};
 
  private:
   PlayerChoices choices_;

@@ -56,7 +56,7 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
     : PcHost(settings.choices),
       files_(files),
       settings_(settings),
-      suspendKey_(keys_),
+      suspendKey_(pause_),
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
       writer_(files.terminal),

@@ -63,6 +63,11 @@ void WebHost::focusLost() {
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
+  while (paused()) {
+    waitForPage(untilRepeat_ms());
+    held_.advance(sinceStart());
+    present();
+  }
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     double wait_ms = due_ms - now_ms;
     if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
@@ -98,8 +103,13 @@ void WebHost::present() {
     placedFor_ = size;
   }
   if (beeps_.take()) soundBeep();
+  if (paused() != pageSaysPaused_) {
+    pageSaysPaused_ = paused();
+    showPaused(pageSaysPaused_);
+  }
   if (!shown_.kept()) return;
-  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (!paused()) phase_ = dots::blinkPhaseAt(sinceStart());
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), phase_);
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 
@@ -109,7 +119,7 @@ std::chrono::nanoseconds WebHost::sinceStart() const {
 }
 
 double WebHost::untilBlinkChange_ms() const {
-  if (!dots_.blinks()) return -1;
+  if (!dots_.blinks() || paused()) return -1;
   std::chrono::nanoseconds since = sinceStart();
   std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
   return wait.count();

@@ -83,7 +83,7 @@ class WindowHost final : public PcHost {
   Clock::time_point start_ = Clock::now();
   FramePace pace_;
 
-  PhysicalKeyboard keyboard_{keys_};
+  PhysicalKeyboard keyboard_{pause_};
   KeyEvents keyEvents_;
   // The gamepads' controls, and whether they sent keys since the window was last served
   HeldControls held_;

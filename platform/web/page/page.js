@@ -5,6 +5,7 @@ import * as program from './program.js';
 import { beep, startSound } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
+import { pauseWhenHidden } from './settings.js';
 
 const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
@@ -47,6 +48,11 @@ const page = {
 
   beep,
   awaitKeys: controls.awaitKeys,
+
+  showPaused(paused) {
+    controls.showPaused(paused);
+    statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
+  },
   recorded: flights.recorded,
   keepLongest: flights.keepLongest,
 
@@ -121,7 +127,9 @@ window.addEventListener('keydown', (event) => onKey(event, event.repeat ? keyAct
 window.addEventListener('keyup', (event) => onKey(event, keyAction.release));
 window.addEventListener('blur', onFocusLost);
 document.addEventListener('visibilitychange', () => {
-  if (document.hidden) onFocusLost();
+  if (!document.hidden) return;
+  onFocusLost();
+  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
 window.addEventListener('resize', program.wake);
 
