@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/recording/flight_format.hpp"
+#include "recordings/flight_format.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/file_written_whole.hpp"
+#include "app/file_written_whole.hpp"
 
 namespace cavedart::app {
 

@@ -28,13 +28,13 @@ foreach(file ${page_files} ${page_dir}/cavedart.js ${page_dir}/cavedart.wasm ${p
   endif()
 endforeach()
 string(REPLACE ";" "," page_names "${page_names}")
-set(worker_source ${PROJECT_SOURCE_DIR}/platform/web/page/service_worker.js)
+set(worker_source ${PROJECT_SOURCE_DIR}/hosts/web/page/service_worker.js)
 add_custom_command(
   OUTPUT ${page_dir}/service_worker.js
   BYPRODUCTS ${compressed}
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DFILES=${page_names} -DWORKER_SOURCE=${worker_source}
-          -P ${PROJECT_SOURCE_DIR}/platform/web/stamp_page.cmake
-  DEPENDS cavedart_web ${page_files} ${worker_source} ${PROJECT_SOURCE_DIR}/platform/web/stamp_page.cmake
+          -P ${PROJECT_SOURCE_DIR}/hosts/web/stamp_page.cmake
+  DEPENDS cavedart_web ${page_files} ${worker_source} ${PROJECT_SOURCE_DIR}/hosts/web/stamp_page.cmake
   COMMENT "Stamping the page's service worker and compressing the page's files"
   VERBATIM)
 add_custom_target(cavedart_page ALL DEPENDS ${page_dir}/service_worker.js)

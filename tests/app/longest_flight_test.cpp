@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
-#include "platform/posix/file_written_whole.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -17,7 +17,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/utf8.hpp"
+#include "pc_text/utf8.hpp"
 
 namespace cavedart::e2e {
 namespace {

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <variant>
 
-#include "platform/code_page_437.hpp"
-#include "platform/recording/flight_format.hpp"
-#include "platform/utf8.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
+#include "recordings/flight_format.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/host_frame/console_text.hpp"
+#include "frame_handling/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 

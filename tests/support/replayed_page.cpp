@@ -5,10 +5,10 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
 
 namespace cavedart::test_support {
 namespace {
