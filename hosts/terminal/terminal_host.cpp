@@ -154,7 +154,14 @@ void TerminalHost::armEmergency() {
 }
 
 void TerminalHost::poll(KeyboardSink& sink) {
-  // The terminal is read when the host wakes, so this costs no system call.
+  // The terminal is read when the host wakes, so this costs no system call; but a program that only
+  // polls (a replay working through a long step) is still shown, and hears the terminal and the
+  // signals, once a frame.
+  if (clock_ns() - now_ns_ >= settings_.frame_ns) {
+    flushStandardOutput();
+    presentIfChanged();
+    wake(now_ns_, true);
+  }
   queue_.deliverStrokes(sink);
 }
 

@@ -36,6 +36,9 @@ EM_JS(int, pageFlightLength, (), {
 });
 EM_JS(void, pageCopyFlight, (char* text, int size), { stringToUTF8(Module.page.flightToReplay, text, size); });
 EM_JS(void, pageRecorded, (const char* line, int length), { Module.page.recorded(UTF8ToString(line, length)); });
+EM_JS(void, pageKeepLastGame, (const char* ending, int length), {
+  Module.page.keepLastGame(UTF8ToString(ending, length));
+});
 EM_JS(void, pageKeepLongest, (double frames, const char* text, int length), {
   Module.page.keepLongest(frames, UTF8ToString(text, length));
 });
@@ -115,6 +118,10 @@ std::optional<std::string> flightToReplay() {
 
 void recordedLine(std::string_view line) {
   pageRecorded(line.data(), static_cast<int>(line.size()));
+}
+
+void keepLastGame(std::string_view ending) {
+  pageKeepLastGame(ending.data(), static_cast<int>(ending.size()));
 }
 
 void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording) {

@@ -120,11 +120,16 @@ WindowHost::ConsoleEcho::~ConsoleEcho() {
 }
 
 void WindowHost::poll(KeyboardSink& sink) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
-  keyEvents_.flush();
-  held_.advance(Clock::now() - start_);
-  actOnSignals();
+  // A program that only polls (a replay working through a long step) is still shown once a frame
+  if (Clock::now() - served_ >= std::chrono::nanoseconds(settings_.frame_ns)) {
+    serveWindow(Clock::now());
+  } else {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    keyEvents_.flush();
+    held_.advance(Clock::now() - start_);
+    actOnSignals();
+  }
   queue_.deliverStrokes(sink);
 }
 
@@ -195,6 +200,7 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
     keyEvents_.flush();
   }
   held_.advance(Clock::now() - start_);
+  served_ = Clock::now();
   actOnSignals();
   return keys || controlKeysSent_;
 }

@@ -81,6 +81,7 @@ class WindowHost final : public PcHost {
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   Clock::time_point start_ = Clock::now();
+  Clock::time_point served_ = start_;  // when the window was last shown and its events handled
   FramePace pace_;
 
   PhysicalKeyboard keyboard_{pause_};

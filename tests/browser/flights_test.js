@@ -158,6 +158,50 @@ const scenarios = {
     assert.deepEqual(differencesFromNative(browser, recording, linked), { differences: 0, first: null });
   },
 
+  // A tab closed mid-flight loses nothing: the page keeps the game so far, ended as a hang-up ends a
+  // game (129), and the next visit finds it whole: natively it replays to the last picture the page showed.
+  async keptWhenClosed(browser) {
+    await browser.start('?fps=20');
+    await browser.key('keyDown', 'ArrowDown');
+    await sleep(400);
+    await browser.key('keyUp', 'ArrowDown');
+    await sleep(300);
+    const last = await browser.snap();
+    await browser.reopen();
+    const kept = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
+    assert.match(kept, /^cavedart flight 1\n[^]*\nend 129\n$/);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
+    fs.writeFileSync(file, kept);
+    const [pages] = JSON.parse(readerOutput(browser, '--pages', file, last));
+    fs.rmSync(path.dirname(file), { recursive: true });
+    assert.ok(pages.length > 0, 'the last picture before the tab closed is no page of the kept recording');
+  },
+
+  // With the browser's storage full, the page says so, and what it kept before stays whole: a game
+  // played to its end leaves the last game kept before as it was.
+  async storageFull(browser) {
+    await browser.start('?fps=50');
+    await browser.tools.evaluate(`(() => {
+      localStorage.setItem('cavedart.lastGame', ${JSON.stringify(crashIntoTheFloor)});
+      for (let i = 0, chunk = 'x'.repeat(1 << 20); chunk.length > 0; ) {
+        try {
+          localStorage.setItem('filler' + i++, chunk);
+        } catch {
+          chunk = chunk.slice(0, Math.floor(chunk.length / 2));
+        }
+      }
+    })()`);
+    await browser.key('keyDown', 'ArrowUp');
+    await promptPicture(browser, 20000);
+    await browser.key('keyUp', 'ArrowUp');
+    const note = () => browser.tools.evaluate("document.getElementById('flight-note').textContent");
+    await until('the words', async () => /could not be kept: the browser's storage is full/.test(await note()), 5000);
+    await browser.type('n', 'Enter');
+    assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+    assert.match(await note(), /This game could not be kept: the browser's storage is full\./);
+    assert.equal(await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"), crashIntoTheFloor);
+  },
+
   // A link whose recording does not unpack, and one that unpacks to no recording, are said so.
   async unreadableRecordings(browser) {
     await browser.start('#flight=not-packed-at-all', { firstFrame: false });

@@ -173,6 +173,8 @@ TEST_P(WindowFont, ThatCannotBeUsedIsNamedInAMessageBoxAndEndsWith2) {
   WindowSession session(launchWith({"--window", "--font", path}));
   ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
   EXPECT_TRUE(session.game.running()) << "ended without waiting for the box";
+  // The game's class, by which the desktop shows the box as the game's, with its icon
+  EXPECT_EQ(session.game.windowClass(), "cavedart");
   session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 2);
   const std::string error = session.game.errorOutput();
