@@ -111,13 +111,12 @@ EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
 }
 
-<<<<<<< HEAD
 EMSCRIPTEN_KEEPALIVE void cavedart_page_hidden(WebHost* host) {
   host->pageHidden();
-=======
+}
+
 EMSCRIPTEN_KEEPALIVE void cavedart_keep_recording() {
   keepWhatIsRecorded();
->>>>>>> main
 }
 
 EMSCRIPTEN_KEEPALIVE void cavedart_locks(WebHost* host, int capsLock, int numLock) {

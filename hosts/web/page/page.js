@@ -47,15 +47,12 @@ const page = {
   },
 
   beep,
-<<<<<<< HEAD
-  awaitKeys: controls.awaitKeys,
 
   showPaused(paused) {
     controls.showPaused(paused);
     statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
   },
-=======
->>>>>>> main
+
   recorded: flights.recorded,
   keepLastGame: flights.keepLastGame,
   keepLongest: flights.keepLongest,
@@ -142,11 +139,8 @@ window.addEventListener('blur', onFocusLost);
 document.addEventListener('visibilitychange', () => {
   if (!document.hidden) return;
   onFocusLost();
-<<<<<<< HEAD
-  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
-=======
   program.keepRecording();
->>>>>>> main
+  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
 window.addEventListener('pagehide', program.keepRecording);
 window.addEventListener('resize', program.wake);
