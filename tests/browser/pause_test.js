@@ -17,17 +17,6 @@ function pausePressed(browser) {
   return browser.tools.evaluate("document.querySelector('[data-control=pause]').getAttribute('aria-pressed')");
 }
 
-// The processor time the page's main thread took over `ms`, in milliseconds.
-async function busyOver(browser, ms) {
-  const taken = async () => {
-    const { metrics } = await browser.tools.send('Performance.getMetrics');
-    return metrics.find((metric) => metric.name === 'TaskDuration').value * 1000;
-  };
-  const before = await taken();
-  await sleep(ms);
-  return (await taken()) - before;
-}
-
 // Paused: the page says so and its picture stays the same for two seconds; then `goOn` lets the
 // cave move again.
 async function expectPausedUntil(browser, goOn) {
@@ -69,16 +58,10 @@ const countedTones = `(() => {
 })()`;
 
 const scenarios = {
-  // The Pause key holds the flight; a key that does nothing else lets it go on. The page's main thread
-  // is all but idle while paused.
+  // The Pause key holds the flight; a key that does nothing else lets it go on.
   async pauseKey(browser) {
     await browser.start('?fps=20');
-    await browser.tools.send('Performance.enable');
-    const flying_ms = await busyOver(browser, 3000);
     await browser.type('Pause');
-    await until('the pause', async () => (await browser.status()) === pausedText, 5000);
-    const paused_ms = await busyOver(browser, 3000);
-    console.log(`main thread busy over 3 s: ${flying_ms.toFixed(1)} ms flying, ${paused_ms.toFixed(1)} ms paused`);
     await expectPausedUntil(browser, () => browser.type('n'));
   },
 
