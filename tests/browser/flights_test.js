@@ -202,6 +202,38 @@ const scenarios = {
     assert.equal(await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"), crashIntoTheFloor);
   },
 
+  // A link that unpacks to gigabytes (a deflate bomb: 1.1 GB of zeros in 1.1 MB) is refused as soon as it
+  // passes the most a recording may be: a second later the page's memory is far from what it unpacks to.
+  async bombLink(browser) {
+    const deflate = zlib.createDeflateRaw({ level: 9 });
+    const packed = [];
+    deflate.on('data', (piece) => packed.push(piece));
+    const zeros = Buffer.alloc(16 << 20);
+    for (let i = 0; i < 66; ++i) deflate.write(zeros);
+    await new Promise((resolve) => deflate.end(resolve));
+    await browser.start(`#flight=${Buffer.concat(packed).toString('base64url')}`, { firstFrame: false });
+    assert.match(await statusOf(browser, 'cannot run'), /cannot be read \(it unpacks to more than 67108864 bytes\)/);
+    await sleep(1000);
+    const { usedSize, backingStorageSize = 0 } = await browser.tools.send('Runtime.getHeapUsage');
+    const used_MB = (usedSize + backingStorageSize) / 1e6;
+    assert.ok(used_MB < 100, `${used_MB.toFixed(0)} MB of heap a second after the refusal`);
+  },
+
+  // Long recordings in short links replay on the page, as natively, and Escape stops them.
+  async longRecordings(browser) {
+    const header = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\noutput console\n';
+    for (const { name, steps } of [
+      { name: '200,000 frames of one letter', steps: 'd a 9c\nf a200000\nend 0\n' },
+      { name: '150,000 frames of two letters in turn', steps: `d a 9c\nd b 50\nf ${'ab'.repeat(75000)}\nend 0\n` },
+    ]) {
+      await browser.start(`#flight=${linkWord(header + steps)}`);
+      await browser.key('keyDown', 'Escape');
+      await browser.key('keyUp', 'Escape');
+      assert.match(await statusOf(browser, 'ended'), /exit status 0\b/, name);
+      await browser.stop();
+    }
+  },
+
   // A link whose recording does not unpack, and one that unpacks to no recording, are said so.
   async unreadableRecordings(browser) {
     await browser.start('#flight=not-packed-at-all', { firstFrame: false });

@@ -96,6 +96,7 @@ class WindowGame {
   int inputWrite_ = -1;
   int terminalMaster_ = -1;
   std::string errorPath_;
+  std::string home_;  // the program's HOME, made for it and removed after it
   std::optional<int> exit_;
 };
 

@@ -57,17 +57,41 @@ async function packedFlight(text) {
   return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
+// The bytes a kilobyte at a time, each only when the last has been taken, so that a step of the
+// inflation makes a megabyte or so at the most however the bytes are packed.
+function inPieces(bytes, size = 1024) {
+  let at = 0;
+  return new ReadableStream(
+    {
+      pull(controller) {
+        if (at >= bytes.length) {
+          controller.close();
+        } else {
+          controller.enqueue(bytes.subarray(at, at + size));
+          at += size;
+        }
+      },
+    },
+    { highWaterMark: 0 },
+  );
+}
+
+// The recording a link's word holds. One that unpacks to more than the most a recording may be is
+// refused as soon as it has: the inflation stops there, as it would otherwise run to its end.
 async function unpackedFlight(word) {
   const binary = atob(word.replace(/-/g, '+').replace(/_/g, '/'));
   const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const reader = inPieces(bytes).pipeThrough(new DecompressionStream('deflate-raw')).getReader();
   const pieces = [];
   let length = 0;
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     length += value.length;
-    if (length > mostFlight_bytes) throw new Error(`it unpacks to more than ${mostFlight_bytes} bytes`);
+    if (length > mostFlight_bytes) {
+      await reader.cancel();
+      throw new Error(`it unpacks to more than ${mostFlight_bytes} bytes`);
+    }
     pieces.push(value);
   }
   return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(pieces).arrayBuffer());
