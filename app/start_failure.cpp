@@ -5,12 +5,11 @@
 
 #include <iostream>
 
+#include "app/exit_status.hpp"
 #include "hosts/window/message_box.hpp"
 
 namespace cavedart::app {
 namespace {
-
-constexpr int usageStatus = 2;
 
 // A terminal on any standard stream, or one the process belongs to, shows standard error; a desktop
 // launcher gives none (the streams are /dev/null or the journal).
@@ -34,7 +33,7 @@ int reportStartFailure(const std::vector<std::string>& lines) {
   }
   std::cerr.flush();
   if (!terminalAtHand()) platform::window::showErrorBox(startFailureTitle, message);
-  return usageStatus;
+  return exit_status::cannotStart;
 }
 
 }  // namespace cavedart::app
