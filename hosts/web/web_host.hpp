@@ -57,8 +57,6 @@ class WebHost final : public PcHost {
   // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
   void present();
   std::chrono::nanoseconds sinceStart() const;
-  // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
-  double untilBlinkChange_ms() const;
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   double untilRepeat_ms() const;
 

@@ -130,7 +130,14 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
   if (pid_ == 0) {
     // No controlling terminal, as from a desktop launcher.
     setsid();
-    const int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
+    int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
+    if (launch.input == WindowLaunch::Input::unreadable) {
+      int fds[2];
+      if (pipe(fds) == 0) {
+        close(fds[0]);
+        input = fds[1];
+      }
+    }
     int output = terminalSlave;
     if (!launch.outputTerminal) {
       output = launch.outputFile ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)

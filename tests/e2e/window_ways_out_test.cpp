@@ -157,6 +157,14 @@ TEST(WindowInput, TheWindowIsServedWhileStandardInputWaitsAndItsEndEndsTheGame) 
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+TEST(WindowInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
+  WindowLaunch launch;
+  launch.input = WindowLaunch::Input::unreadable;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: cannot read standard input: Bad file descriptor\n");
+}
+
 struct FontCase {
   const char* name;
   const char* content;  // nullptr: no file at all

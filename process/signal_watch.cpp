@@ -1,4 +1,4 @@
-#include "signals/signal_watch.hpp"
+#include "process/signal_watch.hpp"
 
 #include <sys/signalfd.h>
 #include <unistd.h>
