@@ -7,7 +7,7 @@
 
 #include "app/exit_status.hpp"
 #include "hosts/window/message_box.hpp"
-#include "signals/signal_watch.hpp"
+#include "process/signal_watch.hpp"
 
 namespace cavedart::app {
 namespace {
