@@ -197,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
     caseName<FontCase>);
 
+// The box waits for a person, not for the end of the signals a game holds back.
+TEST(WindowFontBox, EndsOnASignal) {
+  WindowSession session(launchWith({"--window", "--font", "/nonexistent/font.psf"}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  session.game.sendSignal(SIGTERM);
+  EXPECT_EQ(session.game.waitForExit(), 143);
+}
+
 // Where a terminal shows standard error, nothing waits for a box to be closed.
 TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {
   WindowLaunch launch = launchWith({"--window", "--font", "/nonexistent/font.psf"});
