@@ -434,12 +434,15 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick; set
+// when there was none, it is connected, as the browser says of a pad at its first press.
 const stubbedGamepads = `(() => {
   window.testPads = [];
   window.setTestPad = (pressed, axes = [0, 0]) => {
     const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
+    const connecting = window.testPads.length === 0;
     window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
+    if (connecting) window.dispatchEvent(new Event('gamepadconnected'));
   };
   navigator.getGamepads = () => window.testPads;
 })()`;

@@ -104,7 +104,9 @@ function setUpTyping(typingField) {
 }
 
 // Gamepads: each one's playing buttons and left stick, sent when they change; one that has gone
-// reads as nothing held.
+// reads as nothing held. They are polled once a frame of the browser's while one is connected, and not
+// at all before: a poll on every frame keeps the browser drawing frames, which costs the page more than
+// its game.
 function setUpPads() {
   const padsRead = new Map();
 
@@ -112,9 +114,13 @@ function setUpPads() {
     toProgram('cavedart_pad', ['number', 'number', 'number', 'number'], [index, ...reading]);
   }
 
+  let polling = false;
+
   function pollPads() {
-    requestAnimationFrame(pollPads);
-    if (!program.running()) return;
+    if (!program.running()) {
+      requestAnimationFrame(pollPads); // read once the program can take what is held
+      return;
+    }
     const present = new Set();
     for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
       if (!pad || !pad.connected) continue;
@@ -133,8 +139,17 @@ function setUpPads() {
       padsRead.delete(index);
       sendPad(index, [0, 0, 0]);
     }
+    polling = present.size > 0;
+    if (polling) requestAnimationFrame(pollPads);
   }
-  requestAnimationFrame(pollPads);
+
+  function startPolling() {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', startPolling);
+  startPolling(); // a pad the browser already knows of
 }
 
 // The on-screen controls show on a touch screen, and elsewhere when asked for.
