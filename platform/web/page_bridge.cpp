@@ -10,8 +10,8 @@ EM_ASYNC_JS(void, pageWait, (double timeout_ms), {
   await cavedartPage.wait(timeout_ms);
 });
 EM_JS(void, pageAttach, (void* host), { cavedartPage.attach(host); });
-EM_JS(void, pagePutDots, (const void* dots, int width, int height, int x, int y, int w, int h), {
-  cavedartPage.putDots(HEAPU8.buffer, dots, width, height, x, y, w, h);
+EM_JS(void, pagePutPixels, (const void* pixels, int width, int height, int left, int top, int x, int y, int w, int h), {
+  cavedartPage.putPixels(HEAPU8.buffer, pixels, width, height, left, top, x, y, w, h);
 });
 EM_JS(int, pageWidth, (), { return cavedartPage.size().width; });
 EM_JS(int, pageHeight, (), { return cavedartPage.size().height; });
@@ -61,9 +61,9 @@ void detachHost() {
   pageAttach(nullptr);
 }
 
-void putDots(const std::vector<dots::Rgba>& dots, const dots::DotRect& rect) {
-  pagePutDots(dots.data(), dots::PageDots::width, dots::PageDots::height, rect.x, rect.y, rect.width,
-              rect.height);
+void putPixels(const std::vector<std::uint32_t>& pixels, int width, int height, const dots::DotRect& picture,
+               const dots::DotRect& shown) {
+  pagePutPixels(pixels.data(), width, height, picture.x, picture.y, shown.x, shown.y, shown.width, shown.height);
 }
 
 PageSize pageSize() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dots/picture_fit.hpp"
 #include "platform/physical_keys/usb_hid_keys.hpp"
 
 namespace cavedart::platform::web {
@@ -94,13 +93,29 @@ void WebHost::writeOutputByte(std::uint8_t byte) {
 
 void WebHost::present() {
   if (PageSize size = pageSize(); size != placedFor_) {
-    placeCanvas(dots::fitPicture(size.width, size.height));
+    map_ = dots::PixelMap(size.width, size.height);
+    pixels_.assign(static_cast<std::size_t>(map_.outputWidth()) * static_cast<std::size_t>(map_.outputHeight()), 0);
+    placeCanvas(map_.picture());
     placedFor_ = size;
+    // A canvas given a new size is blank
+    wholeDue_ = true;
   }
   if (beeps_.take()) soundBeep();
   if (!shown_.kept()) return;
-  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
-  if (!rect.empty()) putDots(dots_.dots(), rect);
+  const dots::DotRect changed = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (wholeDue_) {
+    showDots(dots::DotRect{0, 0, dots::PageDots::width, dots::PageDots::height});
+    wholeDue_ = false;
+  } else if (!changed.empty()) {
+    for (const dots::DotRect& area : dots_.changedAreas()) showDots(area);
+  }
+}
+
+void WebHost::showDots(const dots::DotRect& area) {
+  map_.draw(dots_.dots(), area, dots::PixelFormat{}, pixels_.data(), map_.outputWidth());
+  if (const dots::DotRect shown = map_.pixelsOf(area); !shown.empty()) {
+    putPixels(pixels_, map_.outputWidth(), map_.outputHeight(), map_.picture(), shown);
+  }
 }
 
 std::chrono::nanoseconds WebHost::sinceStart() const {

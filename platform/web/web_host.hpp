@@ -10,6 +10,7 @@
 #include "platform/controls/held_controls.hpp"
 #include "platform/dots/font.hpp"
 #include "platform/dots/page_dots.hpp"
+#include "platform/dots/pixel_map.hpp"
 #include "platform/host_frame/frame_pace.hpp"
 #include "platform/host_frame/pc_host.hpp"
 #include "platform/pc_keyboard/input_queue.hpp"
@@ -56,6 +57,8 @@ class WebHost final : public PcHost {
  private:
   // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
   void present();
+  // Draws these dots into the play area's pixels and puts those onto the canvas.
+  void showDots(const dots::DotRect& area);
   std::chrono::nanoseconds sinceStart() const;
   // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
   double untilBlinkChange_ms() const;
@@ -73,7 +76,12 @@ class WebHost final : public PcHost {
   }};
 
   dots::PageDots dots_;
+  // The play area's pixels, drawn by the window's own rule so that both show the same picture; the
+  // canvas holds the picture's part of them, one canvas pixel to a pixel of the page.
+  dots::PixelMap map_;
+  std::vector<std::uint32_t> pixels_;
   PageSize placedFor_;
+  bool wholeDue_ = false;
 };
 
 }  // namespace cavedart::platform::web

@@ -124,13 +124,29 @@ const keys = {
   Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
 };
 
+// The dots the canvas shows, PageDots::width x height of them, each read at its middle: the canvas
+// holds the picture as the page shows it, at least a pixel a dot where it can be read.
+const dotsWide = 656;
+const dotsHigh = 358;
 const readCanvas = `(() => {
   const canvas = document.getElementById('dots');
-  const dots = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  if (canvas.width < ${dotsWide}) throw new Error('a picture ' + canvas.width + ' pixels wide has too few to read its dots');
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const dots = new Uint8Array(${dotsWide * dotsHigh * 4});
+  for (let y = 0; y < ${dotsHigh}; ++y) {
+    const row = Math.floor((2 * y + 1) * canvas.height / ${2 * dotsHigh});
+    for (let x = 0; x < ${dotsWide}; ++x) {
+      const from = 4 * (row * canvas.width + Math.floor((2 * x + 1) * canvas.width / ${2 * dotsWide}));
+      dots.set(pixels.subarray(from, from + 4), 4 * (y * ${dotsWide} + x));
+    }
+  }
   let text = '';
   for (let i = 0; i < dots.length; i += 0x8000) text += String.fromCharCode.apply(null, dots.subarray(i, i + 0x8000));
   return btoa(text);
 })()`;
+
+// A phone's screen, and the screens of the layouts a touch player may hold, in CSS pixels.
+const phoneScreen = { width: 390, height: 844 };
 
 class Browser {
   constructor(pageDir, reader) {
@@ -141,12 +157,14 @@ class Browser {
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
-  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own.
+  // touch screen when asked (a phone's, or one of this size), or with a script that runs before the page's own.
   async start(query, { firstFrame = true, phone = false, before = null } = {}) {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
+    // Sound only after the player's gesture, as a phone's browser allows it
     const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                   '--autoplay-policy=user-gesture-required',
                    '--disable-component-update', '--disable-sync', '--window-size=1024,800',
                    `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
     if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
@@ -177,7 +195,7 @@ class Browser {
     });
     await this.tools.send('Log.enable');
     if (phone) {
-      await this.tools.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+      await this.turnTo(phone === true ? phoneScreen : phone);
       await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
@@ -225,11 +243,27 @@ class Browser {
     return centre;
   }
 
+  // The touch screen at this size, as a phone turned from one way to the other.
+  async turnTo({ width, height }) {
+    await this.tools.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+  }
+
   // A finger (1, 2, ...) goes down on the named button, or is lifted; the others stay where they are.
   async touch(finger, name) {
     const point = { id: finger, ...(await this.centreOf(name)) };
     this.touching = [...this.touching.filter((p) => p.id !== finger), point];
     await this.tools.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.touching });
+  }
+
+  // A finger already down slides onto the named button in a few steps, as a thumb does.
+  async slide(finger, name) {
+    const from = this.touching.find((p) => p.id === finger);
+    const to = await this.centreOf(name);
+    const steps = 4;
+    for (let step = 1; step <= steps; ++step) {
+      Object.assign(from, { x: from.x + (to.x - from.x) / (steps - step + 1), y: from.y + (to.y - from.y) / (steps - step + 1) });
+      await this.tools.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.touching });
+    }
   }
 
   // Chromium ends the touches of the points a touchEnd names, and only those.

@@ -24,9 +24,22 @@ const cavedartPage = {
 
   wait(timeout_ms) {
     return new Promise((resolve) => {
-      const timer = timeout_ms >= 0 ? setTimeout(() => wake(), timeout_ms) : null;
+      let timer = null;
+      let refresh = null;
+      if (timeout_ms >= 0) {
+        timer = setTimeout(wake, timeout_ms);
+        // A touch on the controls can hold a timer back by a frame or two of the game, and the frames
+        // after it then come in a burst the screen never shows; the screen's refresh is not held back.
+        const due_ms = performance.now() + timeout_ms;
+        const look = () => {
+          if (performance.now() >= due_ms) wake();
+          else refresh = requestAnimationFrame(look);
+        };
+        refresh = requestAnimationFrame(look);
+      }
       wakeProgram = () => {
-        if (timer !== null) clearTimeout(timer);
+        clearTimeout(timer);
+        cancelAnimationFrame(refresh);
         resolve();
       };
     });
@@ -37,11 +50,13 @@ const cavedartPage = {
     locksKnown = false;
   },
 
-  putDots(buffer, address, width, height, x, y, w, h) {
-    if (image === null || image.data.buffer !== buffer) {
+  // The play area's pixels as the program drew them; the canvas holds the picture's part, from (left, top).
+  putPixels(buffer, address, width, height, left, top, x, y, w, h) {
+    if (image === null || image.data.buffer !== buffer || image.data.byteOffset !== address || image.width !== width ||
+        image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
     }
-    context.putImageData(image, 0, 0, x, y, w, h);
+    context.putImageData(image, -left, -top, x, y, w, h);
     if (performance.getEntriesByName('first-frame').length === 0) performance.mark('first-frame');
   },
 
@@ -49,7 +64,10 @@ const cavedartPage = {
     return { width: playArea.clientWidth, height: playArea.clientHeight };
   },
 
+  // A canvas pixel to a CSS pixel, as the program drew them: the browser stretches nothing.
   placeCanvas(x, y, w, h) {
+    canvas.width = w;
+    canvas.height = h;
     Object.assign(canvas.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
   },
 
