@@ -19,6 +19,7 @@
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
 #include "platform/posix/posix_fault_traps.hpp"
+#include "platform/posix/signal_watch.hpp"
 #include "platform/terminal/present/terminfo_entry.hpp"
 #include "platform/terminal/terminal_host.hpp"
 #include "platform/terminal/tty.hpp"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     case HostOptions::Action::play:
       break;
   }
+  // From before the recording's file is made to after it is committed, whichever host plays
+  holdEndingSignals();
   if (playsInWindow(options.host)) return playInWindow(options);
   return play(options);
 }

@@ -139,6 +139,17 @@ std::string_view headerValue(std::optional<std::string_view> line, std::string_v
   return line->substr(prefix.size());
 }
 
+// The version is kept as written and written back the same; a control byte in it (a stray CR, say)
+// could not be, as line ends are read loosely.
+std::string_view versionIn(std::optional<std::string_view> line) {
+  std::string_view value = headerValue(line, "version");
+  if (std::any_of(value.begin(), value.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    throw Malformed{"the version holds a control character"};
+  }
+  return value;
+}
+
 bool redirectionIn(std::optional<std::string_view> line, std::string_view key) {
   std::string_view value = headerValue(line, key);
   if (value == "console") return false;
@@ -268,7 +279,7 @@ std::variant<Flight, FlightProblem> readFlight(std::string_view text) {
       throw Malformed{"a recording of format " + std::to_string(format) +
                       ", newer than this program reads (" + std::to_string(flightFormat) + ")"};
     }
-    flight.header.programVersion = headerValue(lines.next(), "version");
+    flight.header.programVersion = versionIn(lines.next());
     flight.header.frame_ns = numberIn<std::int64_t>(headerValue(lines.next(), "frame_ns"), shortestFrame_ns,
                                                     longestFrame_ns, "a frame time in nanoseconds");
     flight.header.startScanByte = scanByteIn(headerValue(lines.next(), "start"));

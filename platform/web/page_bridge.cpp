@@ -2,22 +2,23 @@
 
 #include <emscripten.h>
 
-// The other side of each call is the page's script, page/page.js, in the object `cavedartPage`.
+// The other side of each call is the page's script, page/page.js: the object `page` it starts the
+// program with, which the program keeps as `Module.page`.
 namespace {
 
 // clang-format off
 EM_ASYNC_JS(void, pageWait, (double timeout_ms), {
-  await cavedartPage.wait(timeout_ms);
+  await Module.page.wait(timeout_ms);
 });
-EM_JS(void, pageAttach, (void* host), { cavedartPage.attach(host); });
+EM_JS(void, pageAttach, (void* host), { Module.page.attach(host); });
 EM_JS(void, pagePutPixels, (const void* pixels, int width, int height, int left, int top, int x, int y, int w, int h), {
-  cavedartPage.putPixels(HEAPU8.buffer, pixels, width, height, left, top, x, y, w, h);
+  Module.page.putPixels(HEAPU8.buffer, pixels, width, height, left, top, x, y, w, h);
 });
-EM_JS(int, pageWidth, (), { return cavedartPage.size().width; });
-EM_JS(int, pageHeight, (), { return cavedartPage.size().height; });
-EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { cavedartPage.placeCanvas(x, y, w, h); });
-EM_JS(void, pageBeep, (), { cavedartPage.beep(); });
-EM_JS(void, pageAwaitKeys, (int waiting), { cavedartPage.awaitKeys(waiting !== 0); });
+EM_JS(int, pageWidth, (), { return Module.page.size().width; });
+EM_JS(int, pageHeight, (), { return Module.page.size().height; });
+EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { Module.page.placeCanvas(x, y, w, h); });
+EM_JS(void, pageBeep, (), { Module.page.beep(); });
+EM_JS(void, pageAwaitKeys, (int waiting), { Module.page.awaitKeys(waiting !== 0); });
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = new URLSearchParams(location.search).get(UTF8ToString(name));
   return text === null ? -1 : lengthBytesUTF8(text);
@@ -26,19 +27,19 @@ EM_JS(int, pageParameterLength, (const char* name), {
 EM_JS(void, pageParameter, (const char* name, char* value, int size), {
   stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)), value, size);
 });
-EM_JS(int, pageFontSize, (), { return cavedartPage.font.length; });
-EM_JS(void, pageCopyFont, (std::uint8_t* bytes), { HEAPU8.set(cavedartPage.font, bytes); });
+EM_JS(int, pageFontSize, (), { return Module.page.font.length; });
+EM_JS(void, pageCopyFont, (std::uint8_t* bytes), { HEAPU8.set(Module.page.font, bytes); });
 EM_JS(int, pageFlightLength, (), {
-  const text = cavedartPage.flightToReplay;
+  const text = Module.page.flightToReplay;
   return typeof text === 'string' ? lengthBytesUTF8(text) : -1;
 });
-EM_JS(void, pageCopyFlight, (char* text, int size), { stringToUTF8(cavedartPage.flightToReplay, text, size); });
-EM_JS(void, pageRecorded, (const char* line, int length), { cavedartPage.recorded(UTF8ToString(line, length)); });
+EM_JS(void, pageCopyFlight, (char* text, int size), { stringToUTF8(Module.page.flightToReplay, text, size); });
+EM_JS(void, pageRecorded, (const char* line, int length), { Module.page.recorded(UTF8ToString(line, length)); });
 EM_JS(void, pageKeepLongest, (double frames, const char* text, int length), {
-  cavedartPage.keepLongest(frames, UTF8ToString(text, length));
+  Module.page.keepLongest(frames, UTF8ToString(text, length));
 });
-EM_JS(void, pageEnded, (int status), { cavedartPage.ended(status); });
-EM_JS(void, pageFailed, (const char* message), { cavedartPage.failed(UTF8ToString(message)); });
+EM_JS(void, pageEnded, (int status), { Module.page.ended(status); });
+EM_JS(void, pageFailed, (const char* message), { Module.page.failed(UTF8ToString(message)); });
 // clang-format on
 
 }  // namespace

@@ -1,20 +1,19 @@
 #pragma once
 
 #include <atomic>
-#include <csignal>
 #include <functional>
-#include <iterator>
 #include <thread>
+
+#include "platform/posix/signal_watch.hpp"
 
 namespace cavedart::platform::window {
 
 // What reaches the program from outside the window system, which one wait on the window's events
-// cannot watch: the signals that end it and standard input becoming readable. A thread of its own
-// watches them and calls `wake` (which pushes an event into the window's queue) when one comes; signal
-// handlers only write a byte to a pipe. One at a time per process.
+// cannot watch: the signals that end it (read from the watch every host shares) and standard input
+// becoming readable. A thread of its own watches them and calls `wake` (which pushes an event into the
+// window's queue) when one comes. One at a time per process.
 class OutsideEvents {
  public:
-  // Also ignores SIGPIPE, so a closed standard output is an error of write(), not the end.
   OutsideEvents(int inputFd, std::function<void()> wake);
   ~OutsideEvents();
   OutsideEvents(const OutsideEvents&) = delete;
@@ -27,21 +26,16 @@ class OutsideEvents {
   void watchInput();
   bool inputReady() const { return inputReady_.load(); }
 
-  static constexpr int watched[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
-
  private:
   void run();
 
   int inputFd_;
   std::function<void()> wake_;
-  int signalRead_ = -1;
-  int signalWrite_ = -1;
+  SignalWatch signals_;  // before the thread, which it holds the signals back in
   int controlRead_ = -1;
   int controlWrite_ = -1;
   std::atomic<int> endingSignal_{0};
   std::atomic<bool> inputReady_{false};
-  struct sigaction previous_[std::size(watched)]{};
-  struct sigaction previousPipe_ {};
   std::thread watcher_;
 };
 

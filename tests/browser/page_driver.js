@@ -12,8 +12,14 @@ const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
 
-const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                       '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const contentTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -100,7 +106,9 @@ class DevTools {
 
   async evaluate(expression) {
     const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true,
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
     });
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
@@ -145,7 +153,7 @@ const readCanvas = `(() => {
   return btoa(text);
 })()`;
 
-// A phone's screen, and the screens of the layouts a touch player may hold, in CSS pixels.
+// A phone's screen in CSS pixels, held upright.
 const phoneScreen = { width: 390, height: 844 };
 
 class Browser {
@@ -157,16 +165,26 @@ class Browser {
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
-  // touch screen when asked (a phone's, or one of this size), or with a script that runs before the page's own.
+  // touch screen when asked (a phone's, or one of the size given), or with a script that runs before
+  // the page's own.
   async start(query, { firstFrame = true, phone = false, before = null } = {}) {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
     // Sound only after the player's gesture, as a phone's browser allows it
-    const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                   '--autoplay-policy=user-gesture-required',
-                   '--disable-component-update', '--disable-sync', '--window-size=1024,800',
-                   `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
+    const flags = [
+      '--headless=new',
+      '--autoplay-policy=user-gesture-required',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--window-size=1024,800',
+      `--user-data-dir=${this.profile}`,
+      '--remote-debugging-port=0',
+      'about:blank',
+    ];
     if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
     // In a process group of its own, so that its helpers go with it
     this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore', detached: true });
@@ -175,8 +193,11 @@ class Browser {
     this.killOnExit = () => process.kill(-group, 'SIGKILL');
     process.once('exit', this.killOnExit);
     const portFile = path.join(this.profile, 'DevToolsActivePort');
-    await until('Chromium to listen', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
-                30000);
+    await until(
+      'Chromium to listen',
+      () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
+      30000,
+    );
     this.port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
     const targets = JSON.parse(await askDevTools(this.port, '/json/list'));
     this.target = targets.find((target) => target.type === 'page');
@@ -184,7 +205,8 @@ class Browser {
     await this.tools.send('Page.enable');
     // What the page's script threw or reported as an error, for the test to find none
     this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
-      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text));
+      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text),
+    );
     this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
       if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
     });
@@ -203,8 +225,11 @@ class Browser {
     const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: address });
     if (!firstFrame) return;
-    await until('the first frame', () => this.tools.evaluate(
-      "performance.getEntriesByName('first-frame').length > 0"), 30000);
+    await until(
+      'the first frame',
+      () => this.tools.evaluate("performance.getEntriesByName('first-frame').length > 0"),
+      30000,
+    );
   }
 
   // Ends what start began, however far it came; the Browser can start again after.
@@ -243,11 +268,6 @@ class Browser {
     return centre;
   }
 
-  // The touch screen at this size, as a phone turned from one way to the other.
-  async turnTo({ width, height }) {
-    await this.tools.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
-  }
-
   // A finger (1, 2, ...) goes down on the named button, or is lifted; the others stay where they are.
   async touch(finger, name) {
     const point = { id: finger, ...(await this.centreOf(name)) };
@@ -257,13 +277,18 @@ class Browser {
 
   // A finger already down slides onto the named button in a few steps, as a thumb does.
   async slide(finger, name) {
-    const from = this.touching.find((p) => p.id === finger);
+    const point = this.touching.find((p) => p.id === finger);
     const to = await this.centreOf(name);
-    const steps = 4;
-    for (let step = 1; step <= steps; ++step) {
-      Object.assign(from, { x: from.x + (to.x - from.x) / (steps - step + 1), y: from.y + (to.y - from.y) / (steps - step + 1) });
+    for (let stepsLeft = 4; stepsLeft > 0; --stepsLeft) {
+      point.x += (to.x - point.x) / stepsLeft;
+      point.y += (to.y - point.y) / stepsLeft;
       await this.tools.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.touching });
     }
+  }
+
+  // The touch screen at this size: a phone turned from one way to the other.
+  async turnTo({ width, height }) {
+    await this.tools.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
   }
 
   // Chromium ends the touches of the points a touchEnd names, and only those.
@@ -285,7 +310,11 @@ class Browser {
     await closed;
     await this.tools.send('Network.enable');
     await this.tools.send('Network.emulateNetworkConditions', {
-      offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      offline: true,
+      latency: 0,
+      downloadThroughput: -1,
+      uploadThroughput: -1,
+    });
   }
 
   async type(...names) {

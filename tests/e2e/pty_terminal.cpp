@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/utf8.hpp"
 
@@ -327,6 +328,15 @@ void PtyTerminal::resize(TerminalSize size) {
 
 void PtyTerminal::sendSignal(int signal) {
   if (running()) kill(pid_, signal);
+}
+
+void PtyTerminal::sendSignalUntilEnded(int signal, std::chrono::microseconds spacing) {
+  const auto until = std::chrono::steady_clock::now() + generousDeadline;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    kill(pid_, signal);
+    std::this_thread::sleep_for(spacing);
+    pump(milliseconds{0});
+  }
 }
 
 void PtyTerminal::closeTerminal() {

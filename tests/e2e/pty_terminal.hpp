@@ -103,6 +103,9 @@ class PtyTerminal {
 
   void resize(TerminalSize size);
   void sendSignal(int signal);
+  // Sends the signal again and again, `spacing` apart, until the program has ended: one of them comes
+  // at every moment of its end.
+  void sendSignalUntilEnded(int signal, std::chrono::microseconds spacing);
   // The terminal goes away: the program's side is hung up.
   void closeTerminal();
 

@@ -181,6 +181,10 @@ const std::vector<BrokenCase> brokenCases = {
     {"NewerFormat", "cavedart flight 2\n", 1, "a recording of format 2, newer than this program reads (1)"},
     {"FormatNotANumber", "cavedart flight one\n", 1,
      "'one' is not a format number (a whole number from 1 to 2147483647)"},
+    // A CR more than the line end once rewrote as one fewer each time
+    {"VersionEndingInSeveralCRs", "cavedart flight 1\nversion 1.0\r\r\r\nframe_ns 55555555\n", 2,
+     "the version holds a control character"},
+    {"VersionWithATab", "cavedart flight 1\nversion 1.0\tbeta\n", 2, "the version holds a control character"},
     {"HeaderCutShort", "cavedart flight 1\nversion 1.0.0\n", 3, "the header wants 'frame_ns ...' here"},
     {"PaceOutOfRange", "cavedart flight 1\nversion 1\nframe_ns 5\n", 3,
      "'5' is not a frame time in nanoseconds (a whole number from 1000000 to 1000000000)"},

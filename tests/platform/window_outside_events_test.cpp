@@ -45,17 +45,43 @@ class Pipe {
   int fds_[2] = {-1, -1};
 };
 
+// Sent to the process, as from outside: the watcher's thread reads what the window's thread holds back.
+void sendToProcess(int signal) {
+  kill(getpid(), signal);
+}
+
 TEST(WindowOutsideEvents, ASignalWakesTheWindowAndTheFirstIsKept) {
   Pipe input;
   Wakes wakes;
   OutsideEvents outside(input.readFd(), [&] { wakes.wake(); });
   EXPECT_EQ(outside.endingSignal(), 0);
-  raise(SIGHUP);
+  sendToProcess(SIGHUP);
   ASSERT_TRUE(wakes.reached(1));
   EXPECT_EQ(outside.endingSignal(), SIGHUP);
-  raise(SIGTERM);
+  sendToProcess(SIGTERM);
   ASSERT_TRUE(wakes.reached(2));
   EXPECT_EQ(outside.endingSignal(), SIGHUP);
+}
+
+// As under nohup: started with SIGHUP ignored, the window goes on through one.
+TEST(WindowOutsideEvents, ASignalIgnoredAtTheStartStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  sigaction(SIGHUP, &ignore, &before);
+  {
+    Pipe input;
+    Wakes wakes;
+    OutsideEvents outside(input.readFd(), [&] { wakes.wake(); });
+    sendToProcess(SIGHUP);
+    sendToProcess(SIGTERM);
+    ASSERT_TRUE(wakes.reached(1));
+    EXPECT_EQ(outside.endingSignal(), SIGTERM);
+  }
+  struct sigaction after {};
+  sigaction(SIGHUP, &before, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 TEST(WindowOutsideEvents, ReadableInputWakesTheWindowWhenAsked) {
@@ -70,21 +96,22 @@ TEST(WindowOutsideEvents, ReadableInputWakesTheWindowWhenAsked) {
   // Asked again while the byte is still unread, it wakes again at once.
   outside.watchInput();
   ASSERT_TRUE(wakes.reached(2));
-  raise(SIGINT);
+  sendToProcess(SIGINT);
   ASSERT_TRUE(wakes.reached(3));
   EXPECT_EQ(outside.endingSignal(), SIGINT);
 }
 
 TEST(WindowOutsideEvents, GivesTheSignalsBackWhenItGoes) {
-  struct sigaction before {};
-  sigaction(SIGTERM, nullptr, &before);
+  sigset_t before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
   {
     Pipe input;
     OutsideEvents outside(input.readFd(), [] {});
   }
-  struct sigaction after {};
-  sigaction(SIGTERM, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  sigset_t after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  for (int signal : endingSignals)
+    EXPECT_EQ(sigismember(&after, signal), sigismember(&before, signal)) << signal;
 }
 
 }  // namespace

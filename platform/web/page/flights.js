@@ -1,4 +1,3 @@
-'use strict';
 // Recorded flights on the page. The program writes each game's recording here line by line as it is
 // played, and it is kept in the browser's storage as it goes; at the end of a game the longest flight
 // is kept when it is longer than the one kept before. Buttons watch the longest flight, save the last
@@ -6,8 +5,11 @@
 // fragment, #flight=, is the recording compressed (deflate-raw) in base64url, and the page opened with
 // one replays it. The form of a recording is in docs/recorded-flights.md.
 
-const flightKeys = { last: 'cavedart.lastGame', longest: 'cavedart.longestFlight',
-                     longestFrames: 'cavedart.longestFlightFrames' };
+const flightKeys = {
+  last: 'cavedart.lastGame',
+  longest: 'cavedart.longestFlight',
+  longestFrames: 'cavedart.longestFlightFrames',
+};
 const flightFragment = '#flight=';
 // Far beyond an hour's recording (70 KB at the most): a link or a file that unpacks to more is refused.
 const mostFlight_bytes = 64 << 20;
@@ -20,13 +22,13 @@ const flightFile = document.getElementById('flight-file');
 const copyLink = document.getElementById('copy-link');
 
 let gameRecording = '';
-let replaying = false;
+let replayingFlight = false;
 
 function storedFlight(key) {
   try {
     return localStorage.getItem(key);
   } catch {
-    return null;  // storage the browser does not allow (a private window, a file: page)
+    return null; // storage the browser does not allow (a private window, a file: page)
   }
 }
 
@@ -79,44 +81,40 @@ function say(text) {
   flightNote.textContent = text;
 }
 
-// A recording the page was opened with, read before the program starts; false when it cannot be.
-async function readLinkedFlight() {
-  if (!location.hash.startsWith(flightFragment)) return true;
+// The recording the page was opened with: its text, none for a game to play, or why it cannot be read.
+export async function linkedFlight() {
+  if (!location.hash.startsWith(flightFragment)) return { text: null };
+  let text;
   try {
-    cavedartPage.flightToReplay = await unpackedFlight(location.hash.slice(flightFragment.length));
+    text = await unpackedFlight(location.hash.slice(flightFragment.length));
   } catch (error) {
-    cavedartPage.failed(`the recording in the address cannot be read (${error.message || error.name})`);
-    return false;
+    return { problem: error.message || error.name };
   }
-  replaying = true;
+  replayingFlight = true;
   say('Replaying a recorded flight: Esc stops it.');
-  return true;
+  return { text };
 }
 
-Object.assign(cavedartPage, {
-  flightToReplay: null,
-  beforeStart: readLinkedFlight(),
+export function replaying() {
+  return replayingFlight;
+}
 
-  recorded(line) {
-    gameRecording += line;
-    storeFlight(flightKeys.last, gameRecording);
-    showButtons();
-  },
+export function recorded(line) {
+  gameRecording += line;
+  storeFlight(flightKeys.last, gameRecording);
+  showButtons();
+}
 
-  keepLongest(frames, text) {
-    if (frames <= Number(storedFlight(flightKeys.longestFrames) || 0)) return;
-    if (storeFlight(flightKeys.longest, text)) storeFlight(flightKeys.longestFrames, String(frames));
-    showButtons();
-  },
-});
+export function keepLongest(frames, text) {
+  if (frames <= Number(storedFlight(flightKeys.longestFrames) || 0)) return;
+  if (storeFlight(flightKeys.longest, text)) storeFlight(flightKeys.longestFrames, String(frames));
+  showButtons();
+}
 
 // After a replay, the game's end offers to watch it again or to play.
-const endedAsGame = cavedartPage.ended;
-cavedartPage.ended = function (status) {
-  endedAsGame.call(cavedartPage, status);
-  if (!replaying) return;
+export function offerAfterReplay(statusLine) {
   say('');
-  const again = document.querySelector('#status button');
+  const again = statusLine.querySelector('button');
   if (again !== null) again.textContent = 'Watch again';
   const play = document.createElement('button');
   play.textContent = 'Play';
@@ -124,8 +122,8 @@ cavedartPage.ended = function (status) {
     history.replaceState(null, '', location.pathname + location.search);
     location.reload();
   });
-  document.getElementById('status').append(play);
-};
+  statusLine.append(play);
+}
 
 watchLongest.addEventListener('click', () => {
   const text = storedFlight(flightKeys.longest);
@@ -157,7 +155,7 @@ copyLink.addEventListener('click', async () => {
   const text = storedFlight(flightKeys.last);
   if (text === null) return;
   const address = new URL(location.href);
-  address.hash = flightFragment + await packedFlight(text);
+  address.hash = flightFragment + (await packedFlight(text));
   try {
     await navigator.clipboard.writeText(address.href);
     say('A link to the last game is copied.');

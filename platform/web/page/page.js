@@ -1,6 +1,10 @@
-'use strict';
 // The page's side of the game: it fetches the font, starts the program, hands it the keys, and shows
-// its dots and its end. The program calls the methods of cavedartPage (platform/web/page_bridge.cpp).
+// its dots and its end. The program calls the methods of `page` (platform/web/page_bridge.cpp).
+
+import * as program from './program.js';
+import { beep, startSound } from './sound.js';
+import { setUpControls } from './controls.js';
+import * as flights from './flights.js';
 
 const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
@@ -9,51 +13,26 @@ const statusLine = document.getElementById('status');
 
 // In the order of KeyAction (platform/physical_keys/physical_keyboard.hpp)
 const keyAction = { press: 0, repeat: 1, release: 2 };
-const beepHz = 1193182 / 1331;  // the PC speaker's timer divisor for the console beep
-const beep_s = 0.5;
 
-let host = 0;  // the program's host while it runs, 0 before and after
-let wakeProgram = null;
 let image = null;
-let audio = null;
 let locksKnown = false;
 
-const cavedartPage = {
-  font: null,
-  beforeStart: Promise.resolve(true),
+const controls = setUpControls(playArea);
 
-  wait(timeout_ms) {
-    return new Promise((resolve) => {
-      let timer = null;
-      let refresh = null;
-      if (timeout_ms >= 0) {
-        timer = setTimeout(wake, timeout_ms);
-        // A touch on the controls can hold a timer back by a frame or two of the game, and the frames
-        // after it then come in a burst the screen never shows; the screen's refresh is not held back.
-        const due_ms = performance.now() + timeout_ms;
-        const look = () => {
-          if (performance.now() >= due_ms) wake();
-          else refresh = requestAnimationFrame(look);
-        };
-        refresh = requestAnimationFrame(look);
-      }
-      wakeProgram = () => {
-        clearTimeout(timer);
-        cancelAnimationFrame(refresh);
-        resolve();
-      };
-    });
-  },
+const page = {
+  font: null,
+  flightToReplay: null,
+  wait: program.wait,
 
   attach(attached) {
-    host = attached;
+    program.attach(attached);
     locksKnown = false;
   },
 
   // The play area's pixels as the program drew them; the canvas holds the picture's part, from (left, top).
   putPixels(buffer, address, width, height, left, top, x, y, w, h) {
-    if (image === null || image.data.buffer !== buffer || image.data.byteOffset !== address || image.width !== width ||
-        image.height !== height) {
+    const { data } = image ?? {};
+    if (data?.buffer !== buffer || data.byteOffset !== address || image.width !== width || image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
     }
     context.putImageData(image, -left, -top, x, y, w, h);
@@ -71,32 +50,20 @@ const cavedartPage = {
     Object.assign(canvas.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
   },
 
-  beep() {
-    if (audio === null) return;  // no key yet: the browser allows no sound
-    const tone = audio.createOscillator();
-    const volume = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = beepHz;
-    volume.gain.value = 0.1;
-    tone.connect(volume).connect(audio.destination);
-    tone.start();
-    tone.stop(audio.currentTime + beep_s);
-  },
+  beep,
+  awaitKeys: controls.awaitKeys,
+  recorded: flights.recorded,
+  keepLongest: flights.keepLongest,
 
   ended(status) {
     showEnd(`The game has ended: ${howItEnded(status)} (exit status ${status}).`);
+    if (flights.replaying()) flights.offerAfterReplay(statusLine);
   },
 
   failed(message) {
     showEnd(`The game cannot run: ${message}.`);
   },
 };
-
-function wake() {
-  const resolve = wakeProgram;
-  wakeProgram = null;
-  if (resolve !== null) resolve();
-}
 
 // The exit status in words, as the README lists them.
 function howItEnded(status) {
@@ -128,32 +95,31 @@ function typedText(event) {
   return characters.length === 1 ? characters[0].codePointAt(0) : 0;
 }
 
-// The browser allows sound only after the player's first key or touch.
-function startSound() {
-  if (audio === null) audio = new AudioContext();
-}
-
 function onKey(event, action) {
   // A phone's keyboard names no physical key: what it types comes through the typing field
-  if (host === 0 || event.code === '') return;
+  if (!program.running() || event.code === '') return;
   // No browser shortcut while the game has the focus: every key is the game's.
   event.preventDefault();
   startSound();
   if (!locksKnown) {
-    Module.ccall('cavedart_locks', null, ['number', 'number', 'number'],
-                 [host, event.getModifierState('CapsLock'), event.getModifierState('NumLock')]);
+    program.call(
+      'cavedart_locks',
+      ['number', 'number'],
+      [event.getModifierState('CapsLock'), event.getModifierState('NumLock')],
+    );
     locksKnown = true;
   }
-  Module.ccall('cavedart_key', null, ['number', 'string', 'number', 'number'],
-               [host, event.code, action, action === keyAction.release ? 0 : typedText(event)]);
-  wake();
+  program.call(
+    'cavedart_key',
+    ['string', 'number', 'number'],
+    [event.code, action, action === keyAction.release ? 0 : typedText(event)],
+  );
 }
 
 function onFocusLost() {
-  if (host === 0) return;
-  Module.ccall('cavedart_focus_lost', null, ['number'], [host]);
+  if (!program.running()) return;
+  program.call('cavedart_focus_lost', [], []);
   locksKnown = false;
-  wake();
 }
 
 window.addEventListener('keydown', (event) => onKey(event, event.repeat ? keyAction.repeat : keyAction.press));
@@ -162,33 +128,36 @@ window.addEventListener('blur', onFocusLost);
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) onFocusLost();
 });
-window.addEventListener('resize', wake);
+window.addEventListener('resize', program.wake);
 
-var Module = {
-  print: (text) => console.log(text),
-  printErr: (text) => console.error(text),
-  onAbort: (reason) => cavedartPage.failed(`it stopped (${reason})`),
-};
+// Kept for playing offline where the browser allows it (https, or a server on this machine)
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
 
-fetch('font.psf')
-  .then((response) => {
-    if (!response.ok) throw new Error(`font.psf: ${response.status} ${response.statusText}`);
-    return response.arrayBuffer();
-  })
-  .then((bytes) => {
-    cavedartPage.font = new Uint8Array(bytes);
-    // A recorded flight the page was opened to replay is read first (flights.js)
-    return cavedartPage.beforeStart;
-  })
-  .then((start) => {
-    if (!start) return;
-    const program = document.createElement('script');
-    program.src = 'cavedart.js';
-    document.body.append(program);
-    playArea.focus();
-  })
-  .catch((error) => {
+async function fontBytes() {
+  const response = await fetch('font.psf');
+  if (!response.ok) throw new Error(`font.psf: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+async function startGame() {
+  // A recorded flight the page was opened to replay is read while the font comes
+  const linkedFlight = flights.linkedFlight();
+  try {
+    page.font = await fontBytes();
+  } catch (error) {
     // Browsers fetch nothing for a page opened as a file: it needs a web server, even a local one
     const hint = location.protocol === 'file:' ? '; serve the folder over http, as scripts/web.sh does' : '';
-    cavedartPage.failed(`cannot load the font (${error.message})${hint}`);
-  });
+    page.failed(`cannot load the font (${error.message})${hint}`);
+    return;
+  }
+  const linked = await linkedFlight;
+  if (linked.problem) {
+    page.failed(`the recording in the address cannot be read (${linked.problem})`);
+    return;
+  }
+  page.flightToReplay = linked.text;
+  playArea.focus();
+  await program.start(page, page.failed);
+}
+
+startGame();
