@@ -153,8 +153,15 @@ const readCanvas = `(() => {
   return btoa(text);
 })()`;
 
-// A phone's screen in CSS pixels, held upright.
-const phoneScreen = { width: 390, height: 844 };
+// The touch screens a player may hold, in CSS pixels: a small phone and a large one upright, the large
+// one turned, a tablet (the smallest here whose picture has a pixel for each dot, to be read), a laptop's.
+const screens = {
+  smallPhone: { width: 320, height: 568 },
+  phone: { width: 390, height: 844 },
+  turnedPhone: { width: 844, height: 390 },
+  tablet: { width: 768, height: 1024 },
+  laptop: { width: 1280, height: 800 },
+};
 
 class Browser {
   constructor(pageDir, reader) {
@@ -217,7 +224,7 @@ class Browser {
     });
     await this.tools.send('Log.enable');
     if (phone) {
-      await this.turnTo(phone === true ? phoneScreen : phone);
+      await this.turnTo(phone === true ? screens.phone : phone);
       await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
@@ -260,7 +267,7 @@ class Browser {
     const centre = await this.tools.evaluate(`(() => {
       const button = [...document.querySelectorAll('button')]
         .find((b) => (b.getAttribute('aria-label') || b.textContent.trim()) === ${JSON.stringify(name)});
-      if (!button || button.offsetParent === null) return null;
+      if (!button || !button.checkVisibility({ visibilityProperty: true })) return null;
       const box = button.getBoundingClientRect();
       return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     })()`);
@@ -388,4 +395,4 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-module.exports = { Browser, runScenario, sleep, until };
+module.exports = { Browser, runScenario, screens, sleep, until };

@@ -3,7 +3,8 @@
 // CAVEDART_PAGE_DIR names the built page's folder, CAVEDART_PAGE_READER the native reader of pictures.
 
 const assert = require('assert/strict');
-const { runScenario, sleep, until } = require('./page_driver');
+const { runScenario, screens, sleep, until } = require('./page_driver');
+const { crashWith, driftOver, fliesOn } = require('./flying');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
 async function crash(browser) {
@@ -42,34 +43,6 @@ async function holdFor(browser, press, release, frames, frame_ms) {
   const after = placeIn(browser.read(await browser.snap()));
   const before = placeIn(browser.read(pictureBefore));
   return { moved: after.row - before.row, drawn: after.frame - before.frame };
-}
-
-// The rows the ship moves between two looks this many frame times apart.
-async function driftOver(browser, frames, frame_ms) {
-  const before = (await browser.look()).ship[0];
-  await sleep(frames * frame_ms);
-  return (await browser.look()).ship[0] - before;
-}
-
-function showsText(picture, text) {
-  return picture.text.some((line) => line.includes(text));
-}
-
-// Flies into the ceiling with whatever holds "up", until the prompt shows.
-async function crashWith(browser, holdUp, letGo) {
-  await holdUp();
-  await until('the crash', async () => showsText(await browser.look(), 'GAME OVER!'), 20000);
-  await letGo();
-  await until('the prompt', async () => showsText(await browser.look(), 'Play again?(y/n)'), 5000);
-}
-
-// Flown on from the prompt, the ship is where it crashed and may well crash at once again: the cave
-// scrolling on is what shows the answer was taken.
-async function fliesOn(browser, answer) {
-  const ceiling = (picture) => picture.text.slice(0, 8).join('\n');
-  const atPrompt = ceiling(await browser.look());
-  await answer();
-  await until('the flight on', async () => ceiling(await browser.look()) !== atPrompt, 5000);
 }
 
 // A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
@@ -279,8 +252,8 @@ const scenarios = {
 // On a phone's screen the on-screen arrows steer as the keys do: held, tapped, and with two fingers.
 scenarios.touchSteering = async (browser) => {
   const frame_ms = 200;
-  await browser.start(`?fps=${1000 / frame_ms}`, { phone: true });
-  for (const name of ['Up', 'Down', 'Left', 'Right', 'Escape', 'Enter', 'Keyboard']) await browser.centreOf(name);
+  await browser.start(`?fps=${1000 / frame_ms}`, { phone: screens.tablet });
+  for (const name of ['Up', 'Down', 'Left', 'Right', 'Esc', 'Enter', 'Keyboard']) await browser.centreOf(name);
   const held = await holdFor(
     browser,
     () => browser.touch(1, 'Down'),
@@ -358,35 +331,40 @@ scenarios.mouseControls = async (browser) => {
 
 // At the prompt "Fly on" flies on and "End" ends the game; the phone's own keyboard types an answer.
 scenarios.answers = async (browser) => {
-  await browser.start('?fps=50', { phone: true });
+  await browser.start('?fps=50', { phone: screens.tablet });
   const upByTouch = [() => browser.touch(1, 'Up'), () => browser.lift(1)];
+  // As a phone's keyboard types: text with no physical key, and an Enter or Backspace without a key code
+  const phoneKey = async (key, windowsVirtualKeyCode) => {
+    for (const type of ['keyDown', 'keyUp']) {
+      await browser.tools.send('Input.dispatchKeyEvent', { type, key, code: '', windowsVirtualKeyCode });
+    }
+  };
+  const openPhoneKeyboard = async () => {
+    await browser.tap('Keyboard');
+    // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
+    await until(
+      'the typing field to take the focus',
+      async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing',
+      5000,
+    );
+  };
   await assert.rejects(browser.centreOf('Fly on'), /no button/, 'the answers show during the flight');
   await crashWith(browser, ...upByTouch);
   await fliesOn(browser, () => browser.tap('Fly on'));
   assert.equal(await browser.status(), '');
 
+  // Answered with the phone's keyboard, the game flies on and the field lets go of the focus, so that
+  // the phone's keyboard closes over the game
   await crashWith(browser, ...upByTouch);
-  await browser.tap('Keyboard');
-  // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
-  await until(
-    'the typing field to take the focus',
-    async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing',
-    5000,
-  );
-  // As a phone's keyboard types: text with no physical key, and an Enter without a key code
+  await openPhoneKeyboard();
+  await browser.tools.send('Input.insertText', { text: 'y' });
+  await fliesOn(browser, () => phoneKey('Enter', 13));
+  assert.notEqual(await browser.tools.evaluate('document.activeElement.id'), 'typing');
+
+  await crashWith(browser, ...upByTouch);
+  await openPhoneKeyboard();
   await browser.tools.send('Input.insertText', { text: 'x' });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyDown',
-    key: 'Backspace',
-    code: '',
-    windowsVirtualKeyCode: 8,
-  });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyUp',
-    key: 'Backspace',
-    code: '',
-    windowsVirtualKeyCode: 8,
-  });
+  await phoneKey('Backspace', 8);
   await browser.tools.send('Input.insertText', { text: 'n' });
   // The cursor blinks in the cell after the answer and reads as no character while on: only a picture
   // caught while it is off shows the answer alone, and a sanitizer build's reader takes seconds a look
@@ -396,22 +374,11 @@ scenarios.answers = async (browser) => {
     20000,
   );
   assert.equal(await browser.tools.evaluate("document.getElementById('typing').value"), '');
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyDown',
-    key: 'Enter',
-    code: '',
-    windowsVirtualKeyCode: 13,
-  });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyUp',
-    key: 'Enter',
-    code: '',
-    windowsVirtualKeyCode: 13,
-  });
+  await phoneKey('Enter', 13);
   assert.match(await endOf(browser), /ended: you stopped it \(exit status 0\)/);
 
   await browser.stop();
-  await browser.start('?fps=50', { phone: true });
+  await browser.start('?fps=50', { phone: screens.tablet });
   await crashWith(browser, ...upByTouch);
   await browser.tap('End');
   assert.match(await endOf(browser), /exit status 0\b/);

@@ -2,7 +2,8 @@
 // The browser tests of the page as a touch player holds it, one scenario a run: node touch_test.js SCENARIO.
 
 const assert = require('assert/strict');
-const { runScenario, sleep, until } = require('./page_driver');
+const { runScenario, screens, sleep, until } = require('./page_driver');
+const { crashWith, driftOver, fliesOn } = require('./flying');
 
 // The pictures the page shows, by when each came: a refresh of the screen shows at most one, however
 // many frames were drawn since the one before.
@@ -47,8 +48,83 @@ const scenarios = {
       await browser.lift(1);
     });
     console.log(`pictures a second: keys ${keys.toFixed(2)}, fingers ${fingers.toFixed(2)}`);
-    assert.ok(Math.abs(fingers / keys - 1) <= 0.03,
-              `${fingers.toFixed(2)} pictures a second steered by fingers, ${keys.toFixed(2)} by keys`);
+    assert.ok(
+      Math.abs(fingers / keys - 1) <= 0.03,
+      `${fingers.toFixed(2)} pictures a second steered by fingers, ${keys.toFixed(2)} by keys`,
+    );
+  },
+
+  // A thumb slid from one arrow onto the next holds the one it is on.
+  async slideAcross(browser) {
+    const frame_ms = 200;
+    await browser.start(`?fps=${1000 / frame_ms}`, { phone: screens.tablet });
+    await browser.touch(1, 'Down');
+    await sleep(2 * frame_ms);
+    await browser.slide(1, 'Up');
+    await sleep(frame_ms);
+    assert.ok((await driftOver(browser, 3, frame_ms)) <= -2, 'the ship does not climb with the thumb on "Up"');
+    await browser.lift(1);
+  },
+
+  // A finger holds an arrow while another answers the prompt, as a keyboard player holds a key.
+  async answerWhileHolding(browser) {
+    await browser.start('?fps=50', { phone: screens.tablet });
+    await crashWith(
+      browser,
+      () => browser.touch(1, 'Up'),
+      async () => {},
+    );
+    await fliesOn(browser, async () => {
+      await browser.touch(2, 'Fly on');
+      await browser.lift(2);
+    });
+    await browser.lift(1);
+  },
+
+  // After "End" the words and the control to play again are in view and on top, on a phone held either
+  // way and turned after the end, and a tap on it starts a new game.
+  async noDeadEnd(browser) {
+    const ways = [
+      { name: 'turned', held: screens.turnedPhone },
+      { name: 'upright, then turned', held: screens.phone, turned: screens.turnedPhone },
+      { name: 'turned, then upright', held: screens.turnedPhone, turned: screens.phone },
+    ];
+    for (const { name, held, turned } of ways) {
+      await browser.start('?fps=50', { phone: held });
+      await browser.touch(1, 'Up');
+      await until('the prompt', () => browser.tools.evaluate("!document.getElementById('answers').hidden"), 20000);
+      await browser.lift(1);
+      await browser.tap('End');
+      await until('the end', () => browser.status(), 5000);
+      if (turned) await browser.turnTo(turned);
+      // Each of them whole in the window, and the element at its middle that element itself
+      const shown = await browser.tools.evaluate(`(() => {
+        const status = document.getElementById('status');
+        const words = document.createRange();
+        words.selectNodeContents(status.firstChild);
+        const onTop = (box, element) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth &&
+          box.bottom <= innerHeight && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === element;
+        const again = status.querySelector('button');
+        return { words: onTop(words.getClientRects()[0], status), again: onTop(again.getBoundingClientRect(), again) };
+      })()`);
+      assert.deepEqual(shown, { again: true, words: true }, `${name}: the end is not in view and on top`);
+      await browser.tap('Play again');
+      await until(
+        'the new game',
+        async () => {
+          try {
+            return (
+              (await browser.status()) === '' &&
+              (await browser.tools.evaluate("performance.getEntriesByName('first-frame').length > 0"))
+            );
+          } catch {
+            return false; // the old page has gone and the new one is not there yet
+          }
+        },
+        10000,
+      );
+      await browser.stop();
+    }
   },
 };
 

@@ -2,7 +2,7 @@
 // its dots and its end. The program calls the methods of `page` (platform/web/page_bridge.cpp).
 
 import * as program from './program.js';
-import { beep, startSound } from './sound.js';
+import { beep } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
 
@@ -75,10 +75,15 @@ function howItEnded(status) {
 }
 
 function showEnd(text) {
+  document.body.classList.add('ended');
   statusLine.textContent = text + ' ';
   const again = document.createElement('button');
   again.textContent = 'Play again';
-  again.addEventListener('click', () => {
+  // Only a tap that began on it: the one that ended the game may end where this comes
+  let pressed = false;
+  again.addEventListener('pointerdown', () => (pressed = true));
+  again.addEventListener('click', (event) => {
+    if (!pressed && event.detail !== 0) return;
     // A page that never drew was refused its address: the next game takes the default pace
     const address = new URL(location.href);
     if (performance.getEntriesByName('first-frame').length === 0) address.searchParams.delete('fps');
@@ -100,7 +105,6 @@ function onKey(event, action) {
   if (!program.running() || event.code === '') return;
   // No browser shortcut while the game has the focus: every key is the game's.
   event.preventDefault();
-  startSound();
   if (!locksKnown) {
     program.call(
       'cavedart_locks',
@@ -128,7 +132,8 @@ window.addEventListener('blur', onFocusLost);
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) onFocusLost();
 });
-window.addEventListener('resize', program.wake);
+// The picture's box changes with the window, a phone turned, or the words around it
+new ResizeObserver(() => program.wake()).observe(playArea);
 
 // Kept for playing offline where the browser allows it (https, or a server on this machine)
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});

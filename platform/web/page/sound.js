@@ -1,17 +1,35 @@
-// The console's beep through Web Audio, which the browser allows only after the player's first key
-// or touch.
+// The console's beep through Web Audio, which the browser lets start only within one of the player's
+// gestures: a key, a click or a touch's end starts it (or resumes it where the browser suspended it).
 
 const beepHz = 1193182 / 1331; // the PC speaker's timer divisor for the console beep
 const beep_s = 0.5;
 
 let audio = null;
 
-export function startSound() {
-  if (audio === null) audio = new AudioContext();
+function startSound() {
+  if (audio === null) {
+    audio = new AudioContext();
+    audio.addEventListener('statechange', () => {
+      if (audio.state === 'running') document.getElementById('sound-note').hidden = true;
+    });
+  }
+  if (audio.state === 'suspended') audio.resume().catch(() => {});
+}
+for (const type of ['keydown', 'pointerup', 'touchend', 'click']) {
+  window.addEventListener(type, startSound, { capture: true });
+}
+
+// Most browsers take a gamepad's press for no gesture: it is tried, and where the sound stays off the
+// player is told what starts it.
+export function startSoundFromPad() {
+  startSound();
+  setTimeout(() => {
+    if (audio.state !== 'running') document.getElementById('sound-note').hidden = false;
+  }, 300);
 }
 
 export function beep() {
-  if (audio === null) return; // no key yet: the browser allows no sound
+  if (audio === null) return; // no gesture yet: the browser allows no sound
   const tone = audio.createOscillator();
   const volume = audio.createGain();
   tone.type = 'square';
