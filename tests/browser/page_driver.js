@@ -11,6 +11,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
+const zlib = require('zlib');
 
 const contentTypes = {
   '.html': 'text/html',
@@ -163,6 +164,47 @@ const screens = {
   laptop: { width: 1280, height: 800 },
 };
 
+// The pixels of a PNG file as Chromium writes its screenshots (8 bits a channel, RGB or RGBA, not
+// interlaced), as RGBA bytes row by row.
+function decodePng(png) {
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    chunks.push({ type: png.toString('latin1', at + 4, at + 8), data: png.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  const header = chunks.find((chunk) => chunk.type === 'IHDR').data;
+  const [width, height, depth, colour, interlace] = [
+    header.readUInt32BE(0),
+    header.readUInt32BE(4),
+    header[8],
+    header[9],
+    header[12],
+  ];
+  assert.ok(depth === 8 && (colour === 2 || colour === 6) && interlace === 0, 'a PNG of another kind');
+  const channels = colour === 6 ? 4 : 3;
+  const filtered = zlib.inflateSync(Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data)));
+  const stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = filtered[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const raw = filtered[y * (stride + 1) + 1 + x];
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const guess = left + up - upLeft;
+      const [toLeft, toUp, toUpLeft] = [left, up, upLeft].map((value) => Math.abs(guess - value));
+      const paeth = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
+      const predicted = [0, left, up, (left + up) >> 1, paeth][filter];
+      rows[y * stride + x] = (raw + predicted) & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 0xff);
+  for (let i = 0; i < width * height; ++i) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return { width, height, rgba };
+}
+
 class Browser {
   constructor(pageDir, reader) {
     this.pageDir = pageDir;
@@ -178,10 +220,8 @@ class Browser {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
-    // Sound only after the player's gesture, as a phone's browser allows it
     const flags = [
       '--headless=new',
-      '--autoplay-policy=user-gesture-required',
       '--disable-gpu',
       '--no-first-run',
       '--disable-background-networking',
@@ -329,6 +369,15 @@ class Browser {
       await this.key('keyDown', name);
       await this.key('keyUp', name);
     }
+  }
+
+  // What the screen shows of the canvas, as the player sees it: its pixels in RGBA, row by row.
+  async shownCanvas() {
+    const box = await this.tools.evaluate(
+      "(({ x, y, width, height }) => ({ x, y, width, height }))(document.getElementById('dots').getBoundingClientRect())",
+    );
+    const { data } = await this.tools.send('Page.captureScreenshot', { format: 'png', clip: { ...box, scale: 1 } });
+    return decodePng(Buffer.from(data, 'base64'));
   }
 
   // The canvas now, kept in a file for read(); it takes a DevTools round trip, and reading it takes longer.

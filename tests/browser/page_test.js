@@ -249,6 +249,43 @@ const scenarios = {
   },
 };
 
+// At a pixel a dot across the picture is 491 rows for 358 lines, and the middle of row 245 lies on the
+// edge between the last two lines of the prompt's text row (where "g", "y" and "p" reach down): the screen
+// shows the window's picture, each pixel the dot its middle falls in and at such a tie the line below.
+scenarios.samePixelsAsTheWindow = async (browser) => {
+  const fs = require('fs');
+  const [dotsWide, dotsHigh] = [656, 358];
+  await crash(browser);
+  // The dots read at their middles before and after the screen is: the same both times. The cursor
+  // after the prompt blinks meanwhile, unseen by them: its cell is left out.
+  let dots = null;
+  let shown = null;
+  let cursor = null;
+  while (dots === null) {
+    const picture = await browser.snap();
+    shown = await browser.shownCanvas();
+    const before = fs.readFileSync(picture);
+    if (!before.equals(fs.readFileSync(await browser.snap()))) continue;
+    dots = before;
+    const prompt = 'Play again?(y/n)';
+    const line = browser.read(picture).text.find((text) => text.includes(prompt));
+    const left = 8 + 16 * (line.indexOf(prompt) + prompt.length);
+    cursor = { left, right: left + 16 };
+  }
+  assert.deepEqual([shown.width, shown.height], [dotsWide, 491]);
+  const wrongRows = new Set();
+  for (let row = 0; row < shown.height; ++row) {
+    const line = Math.floor(((2 * row + 1) * dotsHigh) / (2 * shown.height));
+    for (let x = 0; x < shown.width; ++x) {
+      if (x >= cursor.left && x < cursor.right) continue;
+      const pixel = shown.rgba.subarray(4 * (row * shown.width + x), 4 * (row * shown.width + x) + 3);
+      const dot = dots.subarray(4 * (line * dotsWide + x), 4 * (line * dotsWide + x) + 3);
+      if (!pixel.equals(dot)) wrongRows.add(row);
+    }
+  }
+  assert.deepEqual([...wrongRows], [], 'rows of the screen that show another line than the rule gives');
+};
+
 // On a phone's screen the on-screen arrows steer as the keys do: held, tapped, and with two fingers.
 scenarios.touchSteering = async (browser) => {
   const frame_ms = 200;

@@ -31,6 +31,47 @@ async function picturesASecond(browser, steer) {
   return (1000 * (times.length - 1)) / (times[times.length - 1] - times[0]);
 }
 
+// The page's AudioContext under a phone's rule (which headless Chromium does not keep): it runs only
+// where made or resumed within a gesture of the player; and the context's state kept as each tone starts.
+const phoneAudio = `(() => {
+  window.toneStates = [];
+  window.AudioContext = class extends AudioContext {
+    constructor() {
+      super();
+      this.allowed = navigator.userActivation.isActive;
+    }
+    get state() {
+      return this.allowed ? super.state : 'suspended';
+    }
+    resume() {
+      if (!this.allowed && navigator.userActivation.isActive) {
+        this.allowed = true;
+        this.dispatchEvent(new Event('statechange'));
+      }
+      return super.resume();
+    }
+    createOscillator() {
+      const tone = super.createOscillator();
+      const start = tone.start.bind(tone);
+      tone.start = (...when) => {
+        toneStates.push(this.state);
+        return start(...when);
+      };
+      return tone;
+    }
+  };
+})();`;
+
+// A gamepad the page's poll finds in place of a real one, its buttons set by the test.
+const stubbedGamepad = `(() => {
+  window.testPads = [];
+  window.pressTestPad = (pressed) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
+    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0], timestamp: performance.now() }];
+  };
+  navigator.getGamepads = () => window.testPads;
+})()`;
+
 const scenarios = {
   // Steered by fingers on the arrows the page keeps the pace it keeps for keys.
   async touchPace(browser) {
@@ -52,6 +93,34 @@ const scenarios = {
       Math.abs(fingers / keys - 1) <= 0.03,
       `${fingers.toFixed(2)} pictures a second steered by fingers, ${keys.toFixed(2)} by keys`,
     );
+  },
+
+  // A game played by touch alone beeps aloud: the first touch starts the sound. A gamepad's press
+  // cannot start it in this browser: the page says so, and a touch then starts it.
+  async soundForEveryPlayer(browser) {
+    await browser.start('?fps=50', { phone: screens.tablet, before: phoneAudio });
+    await crashWith(
+      browser,
+      () => browser.touch(1, 'Up'),
+      () => browser.lift(1),
+    );
+    // An arrow is no key of the answer's line: it beeps
+    await browser.tap('Up');
+    const states = await until('the beep', () => browser.tools.evaluate('toneStates.length > 0 && toneStates'), 5000);
+    assert.ok(
+      states.every((state) => state === 'running'),
+      `the touch player's beeps, with the sound ${states.join(', ')}`,
+    );
+    await browser.stop();
+
+    await browser.start('?fps=50', { phone: true, before: phoneAudio + stubbedGamepad });
+    const noteShown = () => browser.tools.evaluate("!document.getElementById('sound-note').hidden");
+    assert.equal(await noteShown(), false);
+    await browser.tools.evaluate('pressTestPad([12])');
+    await until('the note that a pad cannot start the sound', noteShown, 5000);
+    await browser.tools.evaluate('pressTestPad([])');
+    await browser.tap('Down');
+    await until('the note to go once the sound runs', async () => !(await noteShown()), 5000);
   },
 
   // A thumb slid from one arrow onto the next holds the one it is on.
