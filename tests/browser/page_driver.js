@@ -227,7 +227,7 @@ class Browser {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
-      '--window-size=1024,800',
+      '--window-size=1280,960',
       `--user-data-dir=${this.profile}`,
       '--remote-debugging-port=0',
       'about:blank',

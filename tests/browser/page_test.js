@@ -149,7 +149,16 @@ const scenarios = {
     await sleep(1000);
     const drawn = await browser.tools.evaluate('window.drawn');
     assert.ok(drawn.length >= 2 && drawn.length <= 10, `${drawn.length} draws in a second at the prompt`);
-    for (const rect of drawn) assert.ok(rect.w <= 16 && rect.h <= 8, `drawn at the prompt: ${JSON.stringify(rect)}`);
+    // A cell is 16 x 8 dots: at a pixel a dot across, 16 pixels by 10 or 11 rows
+    const cell = await browser.tools.evaluate(
+      '({ w: Math.ceil(16 * dots.width / 656), h: Math.ceil(8 * dots.height / 358) })',
+    );
+    for (const rect of drawn) {
+      assert.ok(
+        rect.w <= cell.w && rect.h <= cell.h,
+        `drawn at the prompt: ${JSON.stringify(rect)}, a cell ${JSON.stringify(cell)}`,
+      );
+    }
     await browser.type('n', 'Enter');
     assert.match(await endOf(browser), /exit status 0\b/);
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');

@@ -23,12 +23,12 @@ const timePictures = `(() => {
   requestAnimationFrame(look);
 })()`;
 
-// The pictures a second the page showed while `steer` took its turns on "Down" and "Up".
-async function picturesASecond(browser, steer) {
+// The pictures the page showed while `steer` took its turns on "Down" and "Up", and the time they took.
+async function picturesShown(browser, steer) {
   await browser.tools.evaluate('window.pictureTimes = []');
-  for (let turn = 0; turn < 28; ++turn) await steer(turn % 2 === 0 ? 'Down' : 'Up');
+  for (let turn = 0; turn < 8; ++turn) await steer(turn % 2 === 0 ? 'Down' : 'Up');
   const times = await browser.tools.evaluate('window.pictureTimes');
-  return (1000 * (times.length - 1)) / (times[times.length - 1] - times[0]);
+  return { pictures: times.length - 1, ms: times[times.length - 1] - times[0] };
 }
 
 // The page's AudioContext under a phone's rule (which headless Chromium does not keep): it runs only
@@ -78,16 +78,28 @@ const scenarios = {
     await browser.start('', { phone: true });
     await browser.tools.evaluate(timePictures);
     const turn_ms = 140;
-    const keys = await picturesASecond(browser, async (arrow) => {
-      await browser.key('keyDown', `Arrow${arrow}`);
-      await sleep(turn_ms);
-      await browser.key('keyUp', `Arrow${arrow}`);
-    });
-    const fingers = await picturesASecond(browser, async (arrow) => {
-      await browser.touch(1, arrow);
-      await sleep(turn_ms);
-      await browser.lift(1);
-    });
+    const steerers = {
+      keys: async (arrow) => {
+        await browser.key('keyDown', `Arrow${arrow}`);
+        await sleep(turn_ms);
+        await browser.key('keyUp', `Arrow${arrow}`);
+      },
+      fingers: async (arrow) => {
+        await browser.touch(1, arrow);
+        await sleep(turn_ms);
+        await browser.lift(1);
+      },
+    };
+    // In turns, so that what else the machine does slows both alike
+    const shown = { keys: { pictures: 0, ms: 0 }, fingers: { pictures: 0, ms: 0 } };
+    for (let round = 0; round < 4; ++round) {
+      for (const [name, steer] of Object.entries(steerers)) {
+        const { pictures, ms } = await picturesShown(browser, steer);
+        shown[name].pictures += pictures;
+        shown[name].ms += ms;
+      }
+    }
+    const [keys, fingers] = [shown.keys, shown.fingers].map(({ pictures, ms }) => (1000 * pictures) / ms);
     console.log(`pictures a second: keys ${keys.toFixed(2)}, fingers ${fingers.toFixed(2)}`);
     assert.ok(
       Math.abs(fingers / keys - 1) <= 0.03,
