@@ -118,8 +118,10 @@ int FlightSession::finish(int exitStatus) {
     }
     const std::optional<std::string> kept = keptPath();
     if (kept && recorder_->longestFlight() > 0) {
+      const std::optional<std::string> text = recorder_->longestFlightText();
       const KeptFlight outcome =
-          keepIfLonger(*kept, recorder_->longestFlight(), recorder_->longestFlightText());
+          text ? keepIfLonger(*kept, recorder_->longestFlight(), *text)
+               : tooLongToKeep(*kept, recorder_->longestFlight(), recorder_->mostHeld_bytes());
       if (isatty(STDERR_FILENO))
         messages_.push_back(longestFlightLine(recorder_->longestFlight(), outcome, *kept));
     }

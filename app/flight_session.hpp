@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/file_written_whole.hpp"
 #include "app/host_options.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix/file_written_whole.hpp"
-#include "platform/recording/flight_format.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
+#include "recordings/flight_format.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
 
 namespace cavedart::app {
 

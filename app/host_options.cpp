@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dots/font_file.hpp"
-
 namespace cavedart::app {
 namespace {
 
@@ -212,9 +210,7 @@ std::string helpText() {
          "  --terminal         play in the terminal it runs in\n"
          "  --fullscreen       the window fills the screen\n"
          "  --font FILE        the window's font: a code page 437 8x8 PSF font\n"
-         "                     (default " +
-         std::string(platform::dots::defaultFontPath) +
-         ")\n"
+         "                     (default: the one installed with the game)\n"
          "  --record FILE      record the game into FILE, to replay it exactly\n"
          "  --replay FILE      show the game recorded in FILE, at its recorded pace\n"
          "                     (--fps sets another); Escape stops it\n"

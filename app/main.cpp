@@ -14,15 +14,15 @@
 #include "app/flight_session.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
+#include "app/posix_fault_traps.hpp"
 #include "app/version_text.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
+#include "hosts/terminal/present/terminfo_entry.hpp"
+#include "hosts/terminal/terminal_host.hpp"
+#include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/posix/posix_fault_traps.hpp"
-#include "platform/posix/signal_watch.hpp"
-#include "platform/terminal/present/terminfo_entry.hpp"
-#include "platform/terminal/terminal_host.hpp"
-#include "platform/terminal/tty.hpp"
+#include "signals/signal_watch.hpp"
 
 namespace {
 

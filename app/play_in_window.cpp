@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "app/flight_session.hpp"
+#include "app/installed_font.hpp"
+#include "app/posix_fault_traps.hpp"
 #include "app/start_failure.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font_file.hpp"
+#include "hosts/window/window_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/posix/posix_fault_traps.hpp"
-#include "platform/window/window_host.hpp"
+#include "screen_picture/font_file.hpp"
 
 namespace {
 
@@ -26,14 +27,11 @@ using namespace cavedart::platform;
 // The font, or why it cannot be used.
 std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::string>& problem) {
   try {
-    return dots::loadFontFile(path.empty() ? dots::defaultFontPath : path);
+    return dots::loadFontFile(path.empty() ? cavedart::app::installedFontPath() : path);
   } catch (const dots::FontError& error) {
     problem.emplace_back(error.what());
-    if (path.empty()) {
-      problem.push_back(std::string("the window's font comes with Debian's package ") +
-                        dots::defaultFontPackage + " (apt-get install " + dots::defaultFontPackage +
-                        "), or give one with --font FILE");
-    }
+    if (path.empty())
+      problem.emplace_back("the window's font installs with the game; give another with --font FILE");
     return std::nullopt;
   }
 }

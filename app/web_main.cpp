@@ -9,14 +9,14 @@
 #include "app/version.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font.hpp"
+#include "hosts/web/page_bridge.hpp"
+#include "hosts/web/page_options.hpp"
+#include "hosts/web/web_fault_traps.hpp"
+#include "hosts/web/web_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
-#include "platform/web/page_bridge.hpp"
-#include "platform/web/page_options.hpp"
-#include "platform/web/web_fault_traps.hpp"
-#include "platform/web/web_host.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
+#include "screen_picture/font.hpp"
 
 namespace {
 
@@ -31,6 +31,26 @@ int runGame(const Platform& platform) {
   }
 }
 
+// A tab closed in a game ends it as a hang-up ends a game in a closed terminal.
+constexpr int closedTabStatus = 128 + 1;
+
+// The recorder of the game being played, for keepWhatIsRecorded; none before and after.
+recording::FlightRecorder* recorderInPlay = nullptr;
+
+// The recording so far and the longest flight kept, each ended as a closed tab would end the game:
+// the page calls for it when it may go at any moment (hidden, closed) and after each flight.
+void keepWhatIsRecorded() {
+  if (recorderInPlay == nullptr) return;
+  recorderInPlay->flush();
+  const std::string ending = "end " + std::to_string(closedTabStatus) + "\n";
+  keepLastGame(ending);
+  std::optional<std::string> longest = recorderInPlay->longestFlightText();
+  if (!longest || recorderInPlay->longestFlight() == 0) return;
+  // The longest flight that is the game so far has no last line yet
+  if (!longest->ends_with("\nend 0\n")) *longest += ending;
+  keepLongestFlight(recorderInPlay->longestFlight(), *longest);
+}
+
 // A game played on the page, recorded as it goes into the browser's storage.
 int play(const PageOptions& options, const dots::Font& font) {
   WebHost host(font, options.frame_ms);
@@ -41,9 +61,12 @@ int play(const PageOptions& options, const dots::Font& font) {
       recording::FlightRecorder::headerOf(platform.keyboard, platform.streams, cavedart::version,
                                           static_cast<std::int64_t>(options.frame_ms * 1'000'000)),
       [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
+  recorderInPlay = &recorder;
   const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
+  recorderInPlay = nullptr;
   recorder.finish(status);
-  keepLongestFlight(recorder.longestFlight(), recorder.longestFlightText());
+  if (const std::optional<std::string> longest = recorder.longestFlightText())
+    keepLongestFlight(recorder.longestFlight(), *longest);
   return status;
 }
 
@@ -86,6 +109,10 @@ EMSCRIPTEN_KEEPALIVE void cavedart_type(WebHost* host, int character) {
 
 EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_keep_recording() {
+  keepWhatIsRecorded();
 }
 
 EMSCRIPTEN_KEEPALIVE void cavedart_locks(WebHost* host, int capsLock, int numLock) {

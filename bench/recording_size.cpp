@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording/flight_format.hpp"
+#include "recordings/flight_format.hpp"
 
 namespace {
 

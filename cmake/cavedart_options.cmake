@@ -5,6 +5,9 @@ function(cavedart_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   # GCC 12 reports false overlaps in inlined std::string concatenation at -O3
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  # The source files' names in the objects (std::source_location's, the debug information's) are
+  # relative to the checkout, so two checkouts at different paths build the same bytes
+  target_compile_options(${target} PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
   # A hardware fault trap turns into a run-time error that unwinds like any other
   target_compile_options(${target} PRIVATE -fnon-call-exceptions)
   if(EMSCRIPTEN)
@@ -12,7 +15,7 @@ function(cavedart_set_options target)
     target_compile_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
     target_link_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
     # Its libc++ lacks a few C++20 headers, which the compatibility folder supplies
-    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/platform/web/compat)
+    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/hosts/web/compat)
   endif()
   if(CAVEDART_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <variant>
 
-#include "platform/code_page_437.hpp"
-#include "platform/recording/flight_format.hpp"
-#include "platform/utf8.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
+#include "recordings/flight_format.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
@@ -160,6 +160,62 @@ TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   EXPECT_EQ(exit->shellStatus, 143);
   expectTerminalGivenBack(game.terminal);
 }
+
+struct CraftedCase {
+  const char* name;
+  bool inputRedirected;
+  bool atPrompt;      // the long step comes at a prompt, once its page shows
+  const char* steps;  // each far longer than a test waits, ending with status 5 if it ever ends
+};
+
+struct StopCase {
+  const char* name;
+  int signal;  // 0: Escape
+  int shellStatus;
+};
+
+class CraftedReplay : public testing::TestWithParam<std::tuple<CraftedCase, StopCase>> {};
+
+// A recording that holds one step the game takes long to work through (billions of bytes of standard
+// input, or of polls that bring nothing, or a wait of years): Escape or a signal still ends it at once,
+// with its own status.
+TEST_P(CraftedReplay, EndsOnEscapeOrASignalWithItsStatus) {
+  const auto& [crafted, stop] = GetParam();
+  StateFolder state;
+  TemporaryFile file(std::string("cavedart flight 1\nversion 1.0.0\nframe_ns 55555555\nstart 9c\ninput ") +
+                     (crafted.inputRedirected ? "redirected" : "console") + "\noutput console\n" +
+                     crafted.steps);
+  GameSession game{launchWith({"--replay", file.path()}, state)};
+  if (crafted.atPrompt) {
+    ASSERT_TRUE(game.terminal.waitFor([&] { return game.atPrompt(); })) << game.view.picture();
+  }
+  game.terminal.readFor(milliseconds{500});
+  ASSERT_TRUE(game.terminal.running()) << game.terminal.errorOutput();
+  if (stop.signal == 0) {
+    game.terminal.tap(escapeKey);
+  } else {
+    game.terminal.sendSignal(stop.signal);
+  }
+  const auto exit = game.terminal.waitForExit(milliseconds{10000});
+  ASSERT_TRUE(exit) << "still replaying";
+  EXPECT_EQ(exit->shellStatus, stop.shellStatus);
+  expectTerminalGivenBack(game.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongSteps, CraftedReplay,
+    testing::Combine(
+        testing::Values(CraftedCase{"InputRun", true, false,
+                                    "d a 9c\nf a\ni 79x4294967295 79x4294967295 79x4294967295\nend 5\n"},
+                        CraftedCase{"EmptyPolls", false, true,
+                                    "d a 50\nf a20\np 4294967295 6e31\np 4294967295 6e31\nend 5\n"},
+                        CraftedCase{"LongWait", false, true,
+                                    "d a 50\nf a20\nw 1000000000000\np 0 6e31\nend 5\n"}),
+        testing::Values(StopCase{"Escape", 0, 0}, StopCase{"Term", SIGTERM, 143},
+                        StopCase{"Int", SIGINT, 130}, StopCase{"Hup", SIGHUP, 129})),
+    [](const testing::TestParamInfo<std::tuple<CraftedCase, StopCase>>& test) {
+      return std::string(std::get<0>(test.param).name) + std::get<1>(test.param).name;
+    });
 
 struct EndCase {
   const char* name;

@@ -16,10 +16,10 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font_file.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
+#include "hosts/window/window_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/scripted/scripted_platform.hpp"
-#include "platform/window/window_host.hpp"
+#include "screen_picture/font_file.hpp"
 #include "tests/e2e/x_display.hpp"
 
 namespace cavedart::e2e {
@@ -135,7 +135,7 @@ class WindowGamepad : public ::testing::Test {
 
   // Runs the game in this thread while `play` drives it from another; the game's exit status.
   int playWhile(const std::function<void(WatchedDisplay&)>& play) {
-    const platform::dots::Font font = platform::dots::loadFontFile(platform::dots::defaultFontPath);
+    const platform::dots::Font font = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
     platform::window::WindowHost host(font, {std::chrono::nanoseconds(frameTime).count(), false});
     WatchedDisplay watched(host);
     platform::ScriptedTraps traps;

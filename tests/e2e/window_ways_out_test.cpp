@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/host_frame/console_text.hpp"
+#include "frame_handling/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 
@@ -173,6 +173,8 @@ TEST_P(WindowFont, ThatCannotBeUsedIsNamedInAMessageBoxAndEndsWith2) {
   WindowSession session(launchWith({"--window", "--font", path}));
   ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
   EXPECT_TRUE(session.game.running()) << "ended without waiting for the box";
+  // The game's class, by which the desktop shows the box as the game's, with its icon
+  EXPECT_EQ(session.game.windowClass(), "cavedart");
   session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 2);
   const std::string error = session.game.errorOutput();

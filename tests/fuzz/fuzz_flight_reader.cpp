@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/recording/flight_format.hpp"
+#include "recordings/flight_format.hpp"
 #include "tests/support/flight_rewrite.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/recording/flight_format.hpp"
+#include "recordings/flight_format.hpp"
 
 namespace cavedart::test_support {
 
