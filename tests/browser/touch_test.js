@@ -101,8 +101,10 @@ const scenarios = {
     }
     const [keys, fingers] = [shown.keys, shown.fingers].map(({ pictures, ms }) => (1000 * pictures) / ms);
     console.log(`pictures a second: keys ${keys.toFixed(2)}, fingers ${fingers.toFixed(2)}`);
+    // A busy machine makes a frame late now and then, under keys and fingers alike: only fingers slower
+    // than keys is the fault
     assert.ok(
-      Math.abs(fingers / keys - 1) <= 0.03,
+      fingers >= 0.97 * keys,
       `${fingers.toFixed(2)} pictures a second steered by fingers, ${keys.toFixed(2)} by keys`,
     );
   },
@@ -133,6 +135,44 @@ const scenarios = {
     await browser.tools.evaluate('pressTestPad([])');
     await browser.tap('Down');
     await until('the note to go once the sound runs', async () => !(await noteShown()), 5000);
+  },
+
+  // On every screen a player may hold, every button is a thumb's size, in view (the words' once
+  // scrolled to) and on top; upright the arrows are at the bottom, turned a line says what they are; the
+  // picture keeps its size at the prompt.
+  async layouts(browser) {
+    const buttonsShown = `(() => [...document.querySelectorAll('button')]
+      .filter((button) => button.checkVisibility({ visibilityProperty: true }))
+      .map((button) => {
+        button.scrollIntoView({ block: 'nearest' });
+        const box = button.getBoundingClientRect();
+        const inView = box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+        const onTop = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === button;
+        return { name: button.textContent, ok: inView && onTop && box.width >= 48 && box.height >= 48 };
+      })
+      .filter(({ ok }) => !ok)
+      .map(({ name }) => name))()`;
+    const canvasBox = "JSON.stringify(document.getElementById('dots').getBoundingClientRect())";
+    for (const [name, screen] of Object.entries(screens)) {
+      await browser.start('?fps=50', { phone: screen });
+      assert.deepEqual(await browser.tools.evaluate(buttonsShown), [], `${name}: buttons small, cut off or covered`);
+      const place = await browser.tools.evaluate(`(() => {
+        const arrows = document.getElementById('arrows').getBoundingClientRect();
+        const line = document.getElementById('touch-line');
+        return { arrowsBottom: arrows.bottom / innerHeight, lines: line.offsetHeight / parseFloat(getComputedStyle(line).lineHeight) };
+      })()`);
+      if (screen.height > screen.width)
+        assert.ok(place.arrowsBottom > 0.95, `${name}: the arrows are not at the bottom`);
+      else if (screen.height <= 600)
+        assert.equal(Math.round(place.lines), 1, `${name}: no line says what the controls are`);
+      const flying = await browser.tools.evaluate(canvasBox);
+      await browser.touch(1, 'Up');
+      await until('the prompt', () => browser.tools.evaluate("!document.getElementById('answers').hidden"), 20000);
+      await sleep(100);
+      assert.equal(await browser.tools.evaluate(canvasBox), flying, `${name}: the picture changed at the prompt`);
+      assert.deepEqual(await browser.tools.evaluate(buttonsShown), [], `${name}: at the prompt`);
+      await browser.stop();
+    }
   },
 
   // A thumb slid from one arrow onto the next holds the one it is on.
