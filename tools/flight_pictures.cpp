@@ -137,7 +137,8 @@ void writePictures(const std::string& fontPath, const std::filesystem::path& dir
     writePng((folder / "cavedart.png").string(), resample(shot, icon, size, size));
   }
   const int largest = *std::max_element(iconSizes.begin(), iconSizes.end());
-  writePng((directory / "maskable.png").string(), resample(shot, widened(icon, maskableKeeps), largest, largest));
+  writePng((directory / "maskable.png").string(),
+           resample(shot, widened(icon, maskableKeeps), largest, largest));
 }
 
 }  // namespace

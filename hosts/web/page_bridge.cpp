@@ -67,7 +67,8 @@ void detachHost() {
 
 void putPixels(const std::vector<std::uint32_t>& pixels, int width, int height, const dots::DotRect& picture,
                const dots::DotRect& shown) {
-  pagePutPixels(pixels.data(), width, height, picture.x, picture.y, shown.x, shown.y, shown.width, shown.height);
+  pagePutPixels(pixels.data(), width, height, picture.x, picture.y, shown.x, shown.y, shown.width,
+                shown.height);
 }
 
 PageSize pageSize() {

@@ -94,7 +94,8 @@ void WebHost::writeOutputByte(std::uint8_t byte) {
 void WebHost::present() {
   if (PageSize size = pageSize(); size != placedFor_) {
     map_ = dots::PixelMap(size.width, size.height);
-    pixels_.assign(static_cast<std::size_t>(map_.outputWidth()) * static_cast<std::size_t>(map_.outputHeight()), 0);
+    pixels_.assign(
+        static_cast<std::size_t>(map_.outputWidth()) * static_cast<std::size_t>(map_.outputHeight()), 0);
     placeCanvas(map_.picture());
     placedFor_ = size;
     // A canvas given a new size is blank
