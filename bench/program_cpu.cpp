@@ -460,6 +460,22 @@ void measureFirstPicture() {
               times[times.size() / 2], times.front(), times.back(), times.size());
 }
 
+// The games measured keep their flights in a state folder of their own, never the player's.
+struct OwnStateFolder {
+  OwnStateFolder() {
+    char name[] = "/tmp/cavedart-bench-state-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    path = name;
+    setenv("XDG_STATE_HOME", name, 1);
+  }
+  ~OwnStateFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  OwnStateFolder(const OwnStateFolder&) = delete;
+  OwnStateFolder& operator=(const OwnStateFolder&) = delete;
+  std::string path;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -468,6 +484,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [seconds of flight]\n", argv[0]);
     return 2;
   }
+  const OwnStateFolder state;
   std::printf("%-25s %-18s %7s %9s %10s %9s %8s %12s\n", "host", "phase", "seconds", "cpu_ms", "%_of_core",
               "wakes/s", "frames/s", "bytes/frame");
   const milliseconds flight{seconds * 1000};

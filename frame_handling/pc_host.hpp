@@ -22,6 +22,7 @@ class PcHost : public Display, public KeyboardDevice, public StandardStreams {
 
   // The release of the Enter that started the program (or opened the page), so the game starts at once.
   std::uint8_t startScanByte() const final { return 0x9C; }
+  void writeConsoleByte(std::uint8_t byte) final { writeConsole(byte); }
 
  protected:
   // A byte of standard output as the console: laid over the page, and a bell in it beeps.

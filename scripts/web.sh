@@ -32,15 +32,19 @@ page=build/web/page
 if ((zip)); then
   version="$(sed -n 's/^project(cavedart VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   archive="build/web/cavedart-web-$version.zip"
-  # The page's files as a host unpacks them, dated by the release (as the package is) and readable by
-  # all, whatever the umask: the same bytes from every build of one commit. The compressed copies stay
-  # out, for a host compresses what it sends itself.
+  # The page's files as a host unpacks them: the ones its service worker keeps, and the worker, dated by
+  # the release (as the package is) and readable by all, whatever the umask, so every build of one
+  # commit gives the same bytes. The compressed copies stay out, for a host compresses what it sends.
   released="$(sed -n "s/^## \[${version//./\\.}\] - \([0-9-]*\)$/\1/p" CHANGELOG.md)"
   python3 - "$page" "$archive" "${released:-1980-01-01}" <<'PYTHON'
-import os, sys, zipfile
+import os, re, sys, zipfile
 page, archive, released = sys.argv[1], sys.argv[2], sys.argv[3]
 date = tuple(int(part) for part in released.split('-')) + (0, 0, 0)
-names = sorted(name for name in os.listdir(page) if not name.endswith(('.gz', '.br')))
+with open(os.path.join(page, 'service_worker.js'), encoding='utf-8') as worker:
+    kept = re.search(r"const pageFiles = '([^']*)'", worker.read())
+if not kept:
+    sys.exit('web.sh: the service worker names no files')
+names = sorted(kept.group(1).split() + ['service_worker.js'])
 with zipfile.ZipFile(archive + '.part', 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as zipped:
     for name in names:
         entry = zipfile.ZipInfo(name, date)

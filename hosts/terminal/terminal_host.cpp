@@ -11,12 +11,15 @@
 #include <cstring>
 #include <ctime>
 
+#include "frame_handling/next_wake.hpp"
 #include "hosts/terminal/input_drain.hpp"
 #include "hosts/terminal/keys/width_probe.hpp"
 #include "hosts/terminal/present/glyph_output.hpp"
 #include "hosts/terminal/present/presentation_sequences.hpp"
 #include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
+#include "process/console_echo.hpp"
+#include "process/write_all.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -32,7 +35,6 @@ constexpr std::int64_t nsPerSecond = 1'000'000'000;
 // A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
 constexpr std::size_t terminalPiece = 4096;
 constexpr int terminalPiecesPerWake = 16;
-constexpr std::size_t inputPiece = 65536;
 // A terminal that takes none of the last words in this time has stopped reading.
 constexpr std::chrono::milliseconds leavingPatience{300};
 
@@ -70,19 +72,13 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
 }
 
 TerminalHost::~TerminalHost() {
-  flushStandardOutput();
+  output_.flush();
   undo_.undoAll();
-  if (standardOutputError_ != 0) {
-    std::string message = "cavedart: cannot write standard output: ";
-    message += std::strerror(standardOutputError_);
-    message += "\n";
-    writeAll(files_.error, message);
-  }
-  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
-  // What went to standard output stays on the user's screen.
+  output_.finish();
+  if (!outputIsConsole_ || writer_.stalled()) return;
   GlyphTable glyphs(settings_.traits.utf8, 1);
-  writeAll(files_.output,
-           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
+  echoConsole(files_.output, shown_.console(),
+              [&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); });
 }
 
 void TerminalHost::takeTerminal() {
@@ -150,7 +146,7 @@ void TerminalHost::poll(KeyboardSink& sink) {
   // polls (a replay working through a long step) is still shown, and hears the terminal and the
   // signals, once a frame.
   if (clock_ns() - now_ns_ >= settings_.frame_ns) {
-    flushStandardOutput();
+    output_.flush();
     presentIfChanged();
     wake(now_ns_, true);
   }
@@ -158,7 +154,7 @@ void TerminalHost::poll(KeyboardSink& sink) {
 }
 
 void TerminalHost::pollAtSample(KeyboardSink& sink) {
-  flushStandardOutput();
+  output_.flush();
   // With reported releases the order of the keys is all a sample needs, so the terminal is read once
   // a frame; inferred releases need the time each key came.
   bool keysAtOnce = !protocolFlags_;
@@ -179,58 +175,52 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
 }
 
 void TerminalHost::waitForInput() {
-  flushStandardOutput();
+  output_.flush();
   presentIfChanged();
   wake(std::nullopt, true);
 }
 
 std::optional<std::uint8_t> TerminalHost::readInputByte() {
-  while (inputNext_ == inputBuffer_.size()) {
-    flushStandardOutput();
+  while (!input_.hasByte()) {
+    output_.flush();
     presentIfChanged();
     // One wake-up for each piece, even of an input that is always ready (a file, /dev/zero): the
     // signals and the terminal are served while it is drained.
     if (!wake(std::nullopt, true, files_.input)) continue;
-    inputBuffer_.resize(inputPiece);
-    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
-    int readError = errno;
-    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    inputNext_ = 0;
-    if (count == 0) {
+    if (input_.readPiece() == RedirectedInput::Piece::ended) {
       actOnSignals();  // one that came with the end still ends the program with its status
       return std::nullopt;
     }
-    if (count < 0 && readError != EINTR && readError != EAGAIN)
-      throw StandardInputFailed(std::strerror(readError));
   }
-  return inputBuffer_[inputNext_++];
+  return input_.take();
 }
 
 void TerminalHost::writeOutputByte(std::uint8_t byte) {
   if (!outputIsConsole_) {
-    standardOutput_ += static_cast<char>(byte);
+    output_.put(byte);
     return;
   }
   writeConsole(byte);
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
-  std::optional<std::int64_t> deadline_ns = until_ns;
-  std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
-  if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
-    deadline_ns = *decoder_ms * nsPerMs;
-  if (sizeChanged_ && taken_ && (!deadline_ns || sizeRepaintDue_ns() < *deadline_ns))
-    deadline_ns = sizeRepaintDue_ns();
+  using std::chrono::nanoseconds;
+  const std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
+  NextWake next;
+  if (until_ns) next.notAfter(nanoseconds(*until_ns));
+  if (decoder_ms) next.notAfter(nanoseconds(*decoder_ms * nsPerMs));
+  if (sizeChanged_ && taken_) next.notAfter(nanoseconds(sizeRepaintDue_ns()));
+  const std::optional<nanoseconds> left = next.after(nanoseconds(now_ns_));
   timespec timeout{};
-  if (deadline_ns) {
-    std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
+  if (left) {
+    const std::int64_t left_ns = left->count();
     timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
   pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
                    {extraFd, POLLIN, 0}};
-  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+  int ready = ppoll(fds, 3, left ? &timeout : nullptr, nullptr);
   now_ns_ = clock_ns();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();
@@ -323,13 +313,6 @@ void TerminalHost::presentIfChanged() {
 void TerminalHost::sendAndWait(std::string_view bytes) {
   if (!writer_.send(bytes)) terminalGone();
   while (!writer_.idle()) wake(std::nullopt, false);
-}
-
-void TerminalHost::flushStandardOutput() {
-  if (standardOutput_.empty()) return;
-  // A report is one text, written in one piece; one that cannot be written is said on standard error.
-  if (standardOutputError_ == 0 && !writeAll(files_.output, standardOutput_)) standardOutputError_ = errno;
-  standardOutput_.clear();
 }
 
 }  // namespace cavedart::platform::terminal

@@ -22,17 +22,13 @@
 #include "hosts/terminal/terminal_host_undo.hpp"
 #include "keyboard/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
+#include "process/redirected_input.hpp"
+#include "process/redirected_output.hpp"
 
 namespace cavedart::platform::terminal {
 
 // The terminal could not be taken: it is no terminal, or it refused the settings.
 class TerminalUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Standard input could not be read: an error other than its end.
-class StandardInputFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -109,7 +105,6 @@ class TerminalHost final : public PcHost {
   void presentIfChanged();
   // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
   void sendAndWait(std::string_view bytes);
-  void flushStandardOutput();
   std::int64_t now_ms() const { return now_ns_ / 1'000'000; }
 
   HostFiles files_;
@@ -136,10 +131,8 @@ class TerminalHost final : public PcHost {
 
   std::optional<SignalFlags> signals_;
   std::optional<EmergencyRestore> emergency_;
-  std::vector<std::uint8_t> inputBuffer_;
-  std::size_t inputNext_ = 0;
-  std::string standardOutput_;  // written in one piece when the program next waits or ends
-  int standardOutputError_ = 0;
+  RedirectedInput input_{files_.input};
+  RedirectedOutput output_{files_.output, files_.error};
 
   // Last, so that a constructor that throws gives back first, while everything else still lives.
   UndoStack modeUndo_;  // what takeTerminal did

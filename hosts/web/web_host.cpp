@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame_handling/next_wake.hpp"
 #include "keyboard/physical_keys/usb_hid_keys.hpp"
 
 namespace cavedart::platform::web {
@@ -55,8 +56,7 @@ void WebHost::typeCharacter(char32_t character) {
 }
 
 void WebHost::focusLost() {
-  held_.releaseAll();
-  keys_.releaseAll();
+  letGoOnFocusLoss(held_, keys_);
 }
 
 void WebHost::pollAtSample(KeyboardSink& sink) {
@@ -77,11 +77,10 @@ void WebHost::waitForInput() {
   awaitKeys(true);
   while (!keysArrived_) {
     present();
-    double wait_ms = untilBlinkChange_ms();
-    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0 && (wait_ms < 0 || repeat_ms < wait_ms)) {
-      wait_ms = repeat_ms;
-    }
-    waitForPage(wait_ms);
+    const std::chrono::nanoseconds now = sinceStart();
+    const std::optional<NextWake::Time> wait =
+        NextWake().notAfter(dots_.nextBlinkChangeAfter(now)).notAfter(held_.nextRepeat()).after(now);
+    waitForPage(wait ? std::chrono::duration<double, std::milli>(*wait).count() : -1);
     held_.advance(sinceStart());
   }
   awaitKeys(false);
@@ -122,13 +121,6 @@ void WebHost::showDots(const dots::DotRect& area) {
 std::chrono::nanoseconds WebHost::sinceStart() const {
   std::chrono::duration<double, std::milli> since_ms(pageNow_ms() - start_ms_);
   return std::chrono::duration_cast<std::chrono::nanoseconds>(since_ms);
-}
-
-double WebHost::untilBlinkChange_ms() const {
-  if (!dots_.blinks()) return -1;
-  std::chrono::nanoseconds since = sinceStart();
-  std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
-  return wait.count();
 }
 
 double WebHost::untilRepeat_ms() const {

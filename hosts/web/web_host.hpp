@@ -60,8 +60,6 @@ class WebHost final : public PcHost {
   // Draws these dots into the play area's pixels and puts those onto the canvas.
   void showDots(const dots::DotRect& area);
   std::chrono::nanoseconds sinceStart() const;
-  // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
-  double untilBlinkChange_ms() const;
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   double untilRepeat_ms() const;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame_handling/frame_pace.hpp"
+#include "frame_handling/next_wake.hpp"
 #include "frame_handling/pc_host.hpp"
 #include "hosts/window/beeper.hpp"
 #include "hosts/window/input/gamepads.hpp"
@@ -16,6 +17,8 @@
 #include "keyboard/pc_keyboard/input_queue.hpp"
 #include "keyboard/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
+#include "process/redirected_input.hpp"
+#include "process/redirected_output.hpp"
 #include "screen_picture/page_dots.hpp"
 
 namespace cavedart::platform::window {
@@ -25,10 +28,11 @@ struct WindowSettings {
   bool fullscreen = false;
 };
 
-// The standard streams; the host closes neither.
+// The standard streams; the host closes none of them.
 struct StreamFiles {
   int input = 0;
   int output = 1;
+  int error = 2;  // for what could not be written to standard output
 };
 
 // Brings up SDL for the window and gives it back last; SDL is left to install no signal handlers.
@@ -61,6 +65,7 @@ class WindowHost final : public PcHost {
 
   bool inputIsConsole() const override { return inputIsConsole_; }
   bool outputIsConsole() const override { return outputIsConsole_; }
+  // Throws StandardInputFailed when the input fails other than at its end.
   std::optional<std::uint8_t> readInputByte() override;
   void writeOutputByte(std::uint8_t byte) override;
 
@@ -90,17 +95,19 @@ class WindowHost final : public PcHost {
   bool controlKeysSent_ = false;
 
   dots::BlinkPhase phase_;
-  // Writes the console's text on standard output when it goes, which is after the window and SDL,
-  // as they are declared after it.
-  struct ConsoleEcho {
+  // Writes what is left of standard output, and the console's text, when it goes, which is after the
+  // window and SDL, as they are declared after it.
+  struct StreamsEnd {
+    RedirectedOutput& output;
     const ConsoleText& console;
-    int output;
-    ~ConsoleEcho();
-  } echo_{shown_.console(), files_.output};
+    int outputFd;
+    ~StreamsEnd();
+  };
+  RedirectedOutput output_{files_.output, files_.error};
+  StreamsEnd streamsEnd_{output_, shown_.console(), files_.output};
   dots::PageDots pageDots_;
 
-  std::vector<std::uint8_t> inputBuffer_;
-  std::size_t inputNext_ = 0;
+  RedirectedInput input_{files_.input};
 
   // SDL before what uses it, so that it goes after them; the watcher of outside events, which pushes
   // SDL events, goes first.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -148,6 +150,38 @@ TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
   EXPECT_EQ(game.terminal.waitForExit()->shellStatus, 0);
   // 50 frames and the prompt's pages: nearly all of them seen
   EXPECT_GE(pagesSeen, 40u);
+}
+
+// The console's texts of a break at the prompt are where the recorded game showed them, on the
+// screen, also when the replay's own standard output is a file, which gets none of them.
+TEST(Replay, ShowsTheRecordedConsolesTextsWhereverItsOwnOutputGoes) {
+  StateFolder state;
+  TemporaryFile recording;
+  const auto breakShown = [](const GameView& view) {
+    return view.row(22).find("*Break*") != std::string::npos &&
+           view.row(23).find("Hit any key to return to system") != std::string::npos;
+  };
+  {
+    GameSession game{launchWith({"--record", recording.path()}, state)};
+    ASSERT_TRUE(game.flying()) << game.view.picture();
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    game.terminal.tap(ctrlCKey);
+    ASSERT_TRUE(game.terminal.waitFor([&] { return breakShown(game.view); })) << game.view.picture();
+    game.terminal.readFor(milliseconds{1500});
+    game.terminal.tap(enterKey);
+    const auto exit = game.terminal.waitForExit();
+    ASSERT_TRUE(exit);
+    ASSERT_EQ(exit->shellStatus, 130);
+  }
+  TemporaryFile output;
+  Launch launch = launchWith({"--replay", recording.path()}, state);
+  launch.standardOutputFile = output.path();
+  GameSession replay{launch};
+  EXPECT_TRUE(replay.terminal.waitFor([&] { return breakShown(replay.view); })) << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 130);
+  EXPECT_EQ(output.content(), "");
 }
 
 TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
@@ -328,6 +362,60 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoSignalsCase{"AtThePromptTerminalGoneThenTerm", true, 0, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptIntThenQuit", true, SIGINT, SIGQUIT, 130}),
     caseName<TwoSignalsCase>);
+
+// The link stays a link, and the file it names gets the recording.
+TEST(Record, ThroughASymbolicLinkWritesItsTarget) {
+  StateFolder state;
+  fs::create_directory(state.folder() / "kept");
+  fs::create_symlink("kept/game.flight", state.folder() / "link.flight");
+  GameSession game{launchWith({"--record", (state.folder() / "link.flight").string()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.tap(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_TRUE(fs::is_symlink(state.folder() / "link.flight"));
+  EXPECT_EQ(replayedPage(contentOf(state.folder() / "kept" / "game.flight")).exitStatus, 0);
+}
+
+// A folder of its own, mounted as a file system of two pages, one of them already taken.
+class FullDisk {
+ public:
+  explicit FullDisk(const fs::path& path) : path_(path) {
+    fs::create_directory(path_);
+    mounted_ = getuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=8k") == 0;
+    if (mounted_) std::ofstream(path_ / "filler") << std::string(4097, 'x');
+  }
+  ~FullDisk() {
+    if (mounted_) umount(path_.c_str());
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+};
+
+// A recording that could not be written as the game went is said at the end, and a game that ended
+// well ends with 1.
+TEST(Record, OntoAFullDiskIsSaidAndEndsWith1) {
+  StateFolder state;
+  FullDisk disk(state.folder() / "full");
+  if (!disk.mounted()) GTEST_SKIP() << "only root mounts a file system to fill";
+  Launch launch = launchWith({"--record", (state.folder() / "full" / "game.flight").string()}, state);
+  GameSession game{launch};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.tap(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 1);
+  EXPECT_NE(game.terminal.errorOutput().find("cannot record to " + (state.folder() / "full").string()),
+            std::string::npos)
+      << game.terminal.errorOutput();
+  EXPECT_FALSE(fs::exists(state.folder() / "full" / "game.flight"));
+}
 
 // Kept at the end of the game, which says so on standard error (the terminal here) on the screen the
 // player gets back; -l replays it to the same prompt.

@@ -33,8 +33,9 @@ struct Screenshot {
 
 struct WindowLaunch {
   std::vector<std::string> arguments;
-  // Standard input: /dev/null as a desktop launcher gives it, or a pipe the test holds open.
-  enum class Input { nullDevice, pipe } input = Input::nullDevice;
+  // Standard input: /dev/null as a desktop launcher gives it, a pipe the test holds open, or one that
+  // cannot be read (the end of a pipe that is written).
+  enum class Input { nullDevice, pipe, unreadable } input = Input::nullDevice;
   std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
@@ -93,6 +94,7 @@ class WindowGame {
   int inputWrite_ = -1;
   int terminalMaster_ = -1;
   std::string errorPath_;
+  std::string home_;  // the program's HOME, made for it and removed after it
   std::optional<int> exit_;
 };
 

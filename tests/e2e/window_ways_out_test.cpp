@@ -157,6 +157,14 @@ TEST(WindowInput, TheWindowIsServedWhileStandardInputWaitsAndItsEndEndsTheGame) 
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+TEST(WindowInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
+  WindowLaunch launch;
+  launch.input = WindowLaunch::Input::unreadable;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: cannot read standard input: Bad file descriptor\n");
+}
+
 struct FontCase {
   const char* name;
   const char* content;  // nullptr: no file at all
@@ -188,6 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
     caseName<FontCase>);
+
+// The box waits for a person, not for the end of the signals a game holds back.
+TEST(WindowFontBox, EndsOnASignal) {
+  WindowSession session(launchWith({"--window", "--font", "/nonexistent/font.psf"}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  session.game.sendSignal(SIGTERM);
+  EXPECT_EQ(session.game.waitForExit(), 143);
+}
 
 // Where a terminal shows standard error, nothing waits for a box to be closed.
 TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {
