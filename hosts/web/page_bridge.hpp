@@ -37,6 +37,8 @@ PageSize pageSize();
 // Shows the canvas at this place and size in the play area, a canvas pixel to a CSS pixel.
 void placeCanvas(const dots::DotRect& place);
 void soundBeep();
+// The game is paused, or goes on: the page says so beside the picture.
+void showPaused(bool paused);
 // The program waits for a typed key (an answer at a prompt), or no longer: the page offers its answers.
 void awaitKeys(bool waiting);
 

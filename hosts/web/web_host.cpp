@@ -62,6 +62,11 @@ void WebHost::focusLost() {
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
+  while (paused()) {
+    waitForPage(untilRepeat_ms());
+    held_.advance(sinceStart());
+    present();
+  }
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     double wait_ms = due_ms - now_ms;
     if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
@@ -78,8 +83,10 @@ void WebHost::waitForInput() {
   while (!keysArrived_) {
     present();
     const std::chrono::nanoseconds now = sinceStart();
+    // A paused game's picture stands still: the page wakes only for input
+    const std::optional<NextWake::Time> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
     const std::optional<NextWake::Time> wait =
-        NextWake().notAfter(dots_.nextBlinkChangeAfter(now)).notAfter(held_.nextRepeat()).after(now);
+        NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now);
     waitForPage(wait ? std::chrono::duration<double, std::milli>(*wait).count() : -1);
     held_.advance(sinceStart());
   }
@@ -101,8 +108,13 @@ void WebHost::present() {
     wholeDue_ = true;
   }
   if (beeps_.take()) soundBeep();
+  if (paused() != pageSaysPaused_) {
+    pageSaysPaused_ = paused();
+    showPaused(pageSaysPaused_);
+  }
   if (!shown_.kept()) return;
-  const dots::DotRect changed = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (!paused()) phase_ = dots::blinkPhaseAt(sinceStart());
+  const dots::DotRect changed = dots_.draw(shown_.toDraw(), phase_);
   if (wholeDue_) {
     showDots(dots::DotRect{0, 0, dots::PageDots::width, dots::PageDots::height});
     wholeDue_ = false;

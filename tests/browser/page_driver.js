@@ -152,6 +152,7 @@ const keys = {
   c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
   g: { code: 'KeyG', key: 'g', windowsVirtualKeyCode: 71, text: 'g' },
   Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
+  Pause: { code: 'Pause', key: 'Pause', windowsVirtualKeyCode: 19 },
 };
 
 // The dots the canvas shows, PageDots::width x height of them, each read at its middle: the canvas

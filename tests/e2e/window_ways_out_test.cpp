@@ -72,18 +72,28 @@ TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+class WindowTwoSignals : public testing::TestWithParam<Moment> {};
+
 // A second signal, again and again until the end, only hurries it: the recording is committed under
 // its name with the status of the first.
-TEST(WindowSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
+TEST_P(WindowTwoSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
   TemporaryFile file;
   WindowSession session(launchWith({"--record", file.path()}));
   ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam() == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
   session.game.sendSignal(SIGHUP);
   session.game.sendSignalUntilEnded(SIGTERM, std::chrono::microseconds{200});
   EXPECT_EQ(session.game.waitForExit(), 129);
   const std::string recording = file.content();
   EXPECT_TRUE(recording.ends_with("\nend 129\n")) << recording;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowTwoSignals, testing::Values(Moment::flight, Moment::prompt),
+                         [](const auto& test) {
+                           return std::string(test.param == Moment::flight ? "InFlight" : "AtThePrompt");
+                         });
 
 struct LostCase {
   const char* name;

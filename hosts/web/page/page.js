@@ -5,6 +5,7 @@ import * as program from './program.js';
 import { beep } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
+import { pauseWhenHidden } from './settings.js';
 
 const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
@@ -51,6 +52,12 @@ const page = {
   },
 
   beep,
+
+  showPaused(paused) {
+    controls.showPaused(paused);
+    statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
+  },
+
   recorded: flights.recorded,
   keepLastGame: flights.keepLastGame,
   keepLongest: flights.keepLongest,
@@ -142,6 +149,7 @@ document.addEventListener('visibilitychange', () => {
   if (!document.hidden) return;
   onFocusLost();
   program.keepRecording();
+  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
 // The picture's box changes with the window, a phone turned, or the words around it
 new ResizeObserver(() => program.wake()).observe(playArea);

@@ -1,5 +1,8 @@
-// The console's beep through Web Audio, which the browser lets start only within one of the player's
-// gestures: a key, a click or a touch's end starts it (or resumes it where the browser suspended it).
+// The console's beep through Web Audio, while the player has the sound on. The browser lets it start
+// only within one of the player's gestures: a key, a click or a touch's end starts it (or resumes it
+// where the browser suspended it).
+
+import { soundOn } from './settings.js';
 
 const beepHz = 1193182 / 1331; // the PC speaker's timer divisor for the console beep
 const beep_s = 0.5;
@@ -29,7 +32,7 @@ export function startSoundFromPad() {
 }
 
 export function beep() {
-  if (audio === null) return; // no gesture yet: the browser allows no sound
+  if (audio === null || !soundOn()) return; // no gesture yet: the browser allows no sound
   const tone = audio.createOscillator();
   const volume = audio.createGain();
   tone.type = 'square';
