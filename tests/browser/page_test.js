@@ -4,7 +4,7 @@
 
 const assert = require('assert/strict');
 const childProcess = require('child_process');
-const { runScenario, screens, sleep, until } = require('./page_driver');
+const { runScenario, screens, sleep, stubbedGamepads, until } = require('./page_driver');
 const { crashWith, driftOver, fliesOn } = require('./flying');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
@@ -46,15 +46,6 @@ async function holdFor(browser, press, release, frames, frame_ms) {
   return { moved: after.row - before.row, drawn: after.frame - before.frame };
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
-const stubbedGamepads = `(() => {
-  window.testPads = [];
-  window.setTestPad = (pressed, axes = [0, 0]) => {
-    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
-    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
-  };
-  navigator.getGamepads = () => window.testPads;
-})()`;
 const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
 
 // What the page's Content-Security-Policy refused, from the page's start on.

@@ -2,7 +2,7 @@
 // The browser tests of the page as a touch player holds it, one scenario a run: node touch_test.js SCENARIO.
 
 const assert = require('assert/strict');
-const { runScenario, screens, sleep, until } = require('./page_driver');
+const { runScenario, screens, sleep, stubbedGamepads, until } = require('./page_driver');
 const { crashWith, driftOver, fliesOn } = require('./flying');
 
 // The pictures the page shows, by when each came: a refresh of the screen shows at most one, however
@@ -62,16 +62,6 @@ const phoneAudio = `(() => {
   };
 })();`;
 
-// A gamepad the page's poll finds in place of a real one, its buttons set by the test.
-const stubbedGamepad = `(() => {
-  window.testPads = [];
-  window.pressTestPad = (pressed) => {
-    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
-    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0], timestamp: performance.now() }];
-  };
-  navigator.getGamepads = () => window.testPads;
-})()`;
-
 const scenarios = {
   // Steered by fingers on the arrows the page keeps the pace it keeps for keys.
   async touchPace(browser) {
@@ -127,12 +117,12 @@ const scenarios = {
     );
     await browser.stop();
 
-    await browser.start('?fps=50', { phone: true, before: phoneAudio + stubbedGamepad });
+    await browser.start('?fps=50', { phone: true, before: phoneAudio + stubbedGamepads });
     const noteShown = () => browser.tools.evaluate("!document.getElementById('sound-note').hidden");
     assert.equal(await noteShown(), false);
-    await browser.tools.evaluate('pressTestPad([12])');
+    await browser.tools.evaluate('setTestPad([12])');
     await until('the note that a pad cannot start the sound', noteShown, 5000);
-    await browser.tools.evaluate('pressTestPad([])');
+    await browser.tools.evaluate('setTestPad([])');
     await browser.tap('Down');
     await until('the note to go once the sound runs', async () => !(await noteShown()), 5000);
   },
