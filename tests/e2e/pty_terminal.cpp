@@ -102,15 +102,10 @@ std::string utf8(char32_t glyph) {
 }
 
 PtyTerminal::PtyTerminal(const Launch& launch)
-    : protocol_(launch.protocol), drawsAmbiguousWide_(launch.drawsAmbiguousWide), size_(launch.size) {
-  winsize window{};
-  window.ws_row = static_cast<unsigned short>(size_.rows);
-  window.ws_col = static_cast<unsigned short>(size_.columns);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) fail("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  if (tcgetattr(slave_, &settingsBefore_) != 0) fail("tcgetattr");
-
+    : PseudoTerminal(launch.size.columns, launch.size.rows),
+      protocol_(launch.protocol),
+      drawsAmbiguousWide_(launch.drawsAmbiguousWide),
+      size_(launch.size) {
   vterm_ = vterm_new(size_.rows, size_.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, discardOutput, nullptr);
@@ -166,9 +161,7 @@ PtyTerminal::~PtyTerminal() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int fd : {master_, slave_, processFd_}) {
-    if (fd >= 0) close(fd);
-  }
+  if (processFd_ >= 0) close(processFd_);
   vterm_free(vterm_);
   unlink(errorPath_.c_str());
   std::filesystem::remove_all(home_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/game_session.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
                                          SignalCase{"IntInFlight", SIGINT, Moment::flight, 130},
                                          SignalCase{"QuitInFlight", SIGQUIT, Moment::flight, 131},
                                          SignalCase{"TermAtPrompt", SIGTERM, Moment::prompt, 143}),
-                         caseName<SignalCase>);
+                         caseName);
 
 struct LastKeyCase {
   const char* name;
@@ -118,7 +119,7 @@ TEST_P(LastKeyReleasedAsItEnds, LeavesNothingForTheShell) {
 INSTANTIATE_TEST_SUITE_P(Keys, LastKeyReleasedAsItEnds,
                          testing::Values(LastKeyCase{"EscapeInFlight", Moment::flight, "", escapeKey},
                                          LastKeyCase{"EnterAfterNAtPrompt", Moment::prompt, "n", enterKey}),
-                         caseName<LastKeyCase>);
+                         caseName);
 
 // Processes that send the game SIGWINCH, each `gap` apart or as fast as they can, for at most
 // `longest`, until they go.

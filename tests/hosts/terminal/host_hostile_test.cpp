@@ -22,39 +22,19 @@
 #include "hosts/terminal/terminal_host.hpp"
 #include "platform/host_ended.hpp"
 #include "tests/support/key_sink_recorder.hpp"
+#include "tests/support/pseudo_terminal.hpp"
+#include "tests/support/quick_settings.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
 
 // A pseudo-terminal that answers nothing and reads only when asked: so the host is on a terminal
 // without the keyboard protocol, and the test decides when the terminal stops reading.
-class QuietTerminal {
+class QuietTerminal : public tests::PseudoTerminal {
  public:
-  QuietTerminal() {
-    winsize size{43, 80, 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    tcgetattr(slave_, &before_);
-  }
-  ~QuietTerminal() {
-    tcflow(slave_, TCOON);
-    close(master_);
-    close(slave_);
-  }
-  int slave() const { return slave_; }
+  ~QuietTerminal() { tcflow(slave_, TCOON); }
   HostFiles files() const { return HostFiles{slave_, slave_, slave_, slave_}; }
-  bool givenBack() const {
-    termios now{};
-    tcgetattr(slave_, &now);
-    return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag;
-  }
-  bool raw() const {
-    termios now{};
-    tcgetattr(slave_, &now);
-    return (now.c_lflag & ICANON) == 0;
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
+  bool raw() const { return (now().c_lflag & ICANON) == 0; }
   // Everything written to the terminal so far.
   std::string drain() {
     std::string text;
@@ -68,24 +48,9 @@ class QuietTerminal {
   }
   // The terminal's side stops reading, as a stalled link does: what is written to it waits.
   void stopReading() { tcflow(slave_, TCOOFF); }
-  // The terminal's side closes.
-  void hangUp() {
-    close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  termios before_{};
 };
 
-HostSettings quickSettings() {
-  HostSettings settings;
-  settings.frame_ns = 1'000'000;
-  settings.query_timeout_ms = 20;
-  return settings;
-}
+using tests::quickSettings;
 
 std::optional<int> endedWith(const std::function<void()>& run) {
   try {
