@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "pc_text/utf8.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -62,13 +63,6 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra,
   }
   environment.insert(environment.end(), extra.begin(), extra.end());
   return environment;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
 }
 
 int openOr(const std::optional<std::string>& path, int flags, int fallback) {
@@ -127,27 +121,13 @@ PtyTerminal::PtyTerminal(const Launch& launch)
   if (mkdtemp(homeTemplate) == nullptr) fail("mkdtemp");
   home_ = homeTemplate;
   std::vector<std::string> environment = childEnvironment(launch.environment, home_);
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(environment);
-
-  pid_ = fork();
+  pid_ = tests::startProgram(arguments, {.input = inputFd,
+                                         .output = outputFd,
+                                         .error = launch.errorToTerminal ? slave_ : errorFd,
+                                         .controllingTerminal = slave_,
+                                         .defaultSignals = true,
+                                         .environment = environment});
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    // Only async-signal-safe calls from here to exec.
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(inputFd, STDIN_FILENO);
-    dup2(outputFd, STDOUT_FILENO);
-    dup2(launch.errorToTerminal ? slave_ : errorFd, STDERR_FILENO);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
-      ::signal(signal, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
   close(errorFd);
   if (inputFd != slave_) close(inputFd);
   if (outputFd != slave_) close(outputFd);
@@ -206,7 +186,7 @@ void PtyTerminal::pump(milliseconds timeout) {
 void PtyTerminal::reap() {
   int status = 0;
   if (waitpid(pid_, &status, 0) != pid_) fail("waitpid");
-  exit_ = ProgramExit{WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
+  exit_ = ProgramExit{tests::shellStatus(status)};
   termios after{};
   if (tcgetattr(slave_, &after) == 0) settingsAfter_ = after;
   readLeftOverInput();

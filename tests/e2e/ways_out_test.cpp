@@ -11,6 +11,7 @@
 
 #include "tests/e2e/game_session.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -127,22 +128,17 @@ class SignalFlood {
  public:
   SignalFlood(pid_t target, int senders, std::chrono::microseconds gap, std::chrono::seconds longest) {
     for (int i = 0; i < senders; ++i) {
-      const pid_t sender = fork();
-      if (sender == 0) {
+      senders_.push_back(tests::startCopy([=] {
         const auto until = std::chrono::steady_clock::now() + longest;
         while (std::chrono::steady_clock::now() < until && kill(target, SIGWINCH) == 0) {
           if (gap.count() > 0) usleep(static_cast<useconds_t>(gap.count()));
         }
-        _exit(0);
-      }
-      senders_.push_back(sender);
+        return 0;
+      }));
     }
   }
   ~SignalFlood() {
-    for (pid_t sender : senders_) {
-      kill(sender, SIGKILL);
-      waitpid(sender, nullptr, 0);
-    }
+    for (pid_t sender : senders_) tests::endChild(sender);
   }
   SignalFlood(const SignalFlood&) = delete;
   SignalFlood& operator=(const SignalFlood&) = delete;

@@ -21,6 +21,7 @@
 #include "hosts/terminal/keys/suspend_key.hpp"
 #include "hosts/terminal/terminal_host.hpp"
 #include "platform/host_ended.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/key_sink_recorder.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 #include "tests/support/quick_settings.hpp"
@@ -64,29 +65,25 @@ std::optional<int> endedWith(const std::function<void()>& run) {
 // Runs `child` in a process of its own group, as a shell runs a job; it ends with what `child` returns
 // or the status of HostEnded.
 pid_t runAsJob(const std::function<int()>& child) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  int status = 0;
-  try {
-    status = child();
-  } catch (const HostEnded& ended) {
-    status = ended.exitStatus;
-  }
-  _exit(status);
+  return tests::startCopy(
+      [&] {
+        try {
+          return child();
+        } catch (const HostEnded& ended) {
+          return ended.exitStatus;
+        }
+      },
+      {.ownGroup = true});
 }
 
 // Waits for the child to end (or stop, with WUNTRACED); one still running after 20 s is killed.
 int waitFor(pid_t child, int options = 0) {
-  int status = 0;
-  for (int tries = 0; tries < 20000; ++tries) {
-    if (waitpid(child, &status, options | WNOHANG) == child) return status;
-    usleep(1000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
+  if (std::optional<int> status =
+          tests::waitForChild(child, tests::ChildClock::now() + std::chrono::seconds(20), options))
+    return *status;
+  tests::endChild(child);
   ADD_FAILURE() << "the child hung";
-  return status;
+  return 0;
 }
 
 struct Page {
