@@ -83,14 +83,12 @@ ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::strin
   int fds[2];
   if (pipe(fds) != 0) return run;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  std::vector<std::string> environment{"DISPLAY=" + display.name()};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string_view(*variable).starts_with("DISPLAY=")) continue;
-    environment.emplace_back(*variable);
-  }
   const int quiet = open("/dev/null", O_RDWR | O_CLOEXEC);
-  const pid_t pid = tests::startProgram(
-      command, {.input = quiet, .output = fds[1], .error = quiet, .environment = environment});
+  const pid_t pid =
+      tests::startProgram(command, {.input = quiet,
+                                    .output = fds[1],
+                                    .error = quiet,
+                                    .environment = tests::environmentWith("DISPLAY=" + display.name())});
   close(quiet);
   close(fds[1]);
   const auto deadline = Clock::now() + toolDeadline;

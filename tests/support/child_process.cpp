@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string_view>
 #include <thread>
 
 namespace cavedart::tests {
@@ -36,6 +37,15 @@ void arrange(const ChildStart& start) {
 }
 
 }  // namespace
+
+std::vector<std::string> environmentWith(const std::string& assignment) {
+  const std::string name = assignment.substr(0, assignment.find('=') + 1);
+  std::vector<std::string> environment{assignment};
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with(name)) environment.emplace_back(*variable);
+  }
+  return environment;
+}
 
 pid_t startProgram(const std::vector<std::string>& arguments, const ChildStart& start) {
   std::vector<std::string> argv = arguments;

@@ -30,6 +30,9 @@ struct ChildStart {
   std::optional<std::vector<std::string>> environment = std::nullopt;
 };
 
+// The test's own environment with NAME=VALUE in place of its own of that name.
+std::vector<std::string> environmentWith(const std::string& assignment);
+
 // Starts the program: arguments[0] is its path, or a name looked up in PATH. One that cannot be run
 // ends with 127.
 pid_t startProgram(const std::vector<std::string>& arguments, const ChildStart& start = {});

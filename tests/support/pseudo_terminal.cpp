@@ -52,4 +52,10 @@ void PseudoTerminal::hangUp() {
   master_ = -1;
 }
 
+void PseudoTerminal::closeSlave() {
+  if (slave_ < 0) return;
+  close(slave_);
+  slave_ = -1;
+}
+
 }  // namespace cavedart::tests

@@ -27,6 +27,8 @@ class PseudoTerminal {
   void type(std::string_view bytes) const;
   // The terminal's side closes: the host's side reads an error from then on.
   void hangUp();
+  // The host's side closes: once no process holds it, the terminal's side reads an error.
+  void closeSlave();
 
  protected:
   int master_ = -1;
