@@ -99,7 +99,10 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
   try {
     TerminalHost host(
         HostFiles{terminal, STDIN_FILENO, STDOUT_FILENO},
-        HostSettings{.frame_ns = session.frame_ns(), .traits = traits, .cellColumns = options.cellColumns});
+        HostSettings{.frame_ns = session.frame_ns(),
+                     .traits = traits,
+                     .cellColumns = options.cellColumns,
+                     .choices = {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}});
     PosixFaultTraps traps;
     return session.run(host.platform(traps));
   } catch (const TerminalUnavailable& unavailable) {

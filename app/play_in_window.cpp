@@ -42,8 +42,12 @@ std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::str
 int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
                  const cavedart::app::HostOptions& options) {
   try {
-    window::WindowHost host(font, window::WindowSettings{session.frame_ns(), options.fullscreen},
-                            window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
+    window::WindowHost host(
+        font,
+        window::WindowSettings{session.frame_ns(),
+                               options.fullscreen,
+                               {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}},
+        window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
     PosixFaultTraps traps;
     return session.run(host.platform(traps));
   } catch (const window::WindowUnavailable& unavailable) {

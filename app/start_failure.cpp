@@ -7,6 +7,7 @@
 
 #include "app/exit_status.hpp"
 #include "hosts/window/message_box.hpp"
+#include "process/signal_watch.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -32,7 +33,11 @@ int reportStartFailure(const std::vector<std::string>& lines) {
     message += (message.empty() ? "" : "\n") + line;
   }
   std::cerr.flush();
-  if (!terminalAtHand()) platform::window::showErrorBox(startFailureTitle, message);
+  if (terminalAtHand()) return exit_status::cannotStart;
+  // The box waits for a person, and a signal ends it as it ends any program: no game has begun, and a
+  // recording not begun is cleared away at the next save of its name
+  platform::releaseEndingSignals();
+  platform::window::showErrorBox(startFailureTitle, message);
   return exit_status::cannotStart;
 }
 

@@ -111,6 +111,10 @@ EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
 }
 
+EMSCRIPTEN_KEEPALIVE void cavedart_page_hidden(WebHost* host) {
+  host->pageHidden();
+}
+
 EMSCRIPTEN_KEEPALIVE void cavedart_keep_recording() {
   keepWhatIsRecorded();
 }

@@ -1,7 +1,7 @@
 // The whole pipeline as a person runs it, each on a virtual X display of its own and all at the same
 // time: the game in its window with its X server; the game in xterm, with xterm and its X server; and
 // the floor program writing a strip into a window of its own, with its X server. Their CPU time per
-// second of flight, with keys held and at the prompt; beside that, from the X servers' own account of
+// second of flight, with keys held, paused and at the prompt; beside that, from the X servers' own account of
 // what was drawn, the pixels the window sends a frame against the area of the cells that change, and
 // the games' peak memory.
 //
@@ -30,6 +30,9 @@
 #include "screen_picture/picture_fit.hpp"
 #include "tests/e2e/window_session.hpp"
 #include "tests/support/child_process.hpp"
+
+// Last: its macros (None, Status) would clash with names above
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -207,6 +210,14 @@ void reportDrawing(const char* name, const cavedart::bench::Drawn& from, const c
               static_cast<double>(to.rectangles - from.rectangles) / static_cast<double>(pictures));
 }
 
+// The keyboard's focus goes from every window of the display, as when the player turns to another.
+void focusAwayOn(const VirtualDisplay& display) {
+  ::Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return;
+  XSetInputFocus(x, None, RevertToNone, CurrentTime);
+  XCloseDisplay(x);
+}
+
 // The three pipelines side by side, each on its own X server, through flight, keys held and the prompt.
 bool measurePipelines(milliseconds flight) {
   WindowSession window;
@@ -244,6 +255,14 @@ bool measurePipelines(milliseconds flight) {
     holdKeysOnDisplay([&](const std::vector<std::string>& keys) { window.game.keys(keys); }, flight / 2);
     xtermKeys.join();
   });
+
+  // The window paused by its Pause key, xterm (which sends no Pause key) by the focus going
+  window.game.keys({"key", "Pause"});
+  focusAwayOn(xterm.display());
+  std::this_thread::sleep_for(milliseconds{200});
+  measurePhase("paused", pipelines, [&] { std::this_thread::sleep_for(flight / 2); });
+  window.game.keys({"key", "a"});
+  xterm.keys({"search", "--class", "XTerm", "windowfocus", "--sync", "key", "a"});
 
   // Taps, not a hold: without key releases the terminal host moves a held key on only as it repeats.
   xterm.keys({"key", "--delay", "80", "--repeat", "40", "Up"});

@@ -1,5 +1,5 @@
 // The whole program's CPU time on a pty, with libvterm as the terminal, per second of flight at the
-// default pace, with keys held, and while the prompt waits; side by side with a floor program running
+// default pace, with keys held, paused, and while the prompt waits; side by side with a floor program running
 // at the same time that only wakes 18 times a second and writes a frame's 400 bytes. With and without
 // the keyboard protocol's key releases.
 //
@@ -132,6 +132,14 @@ std::optional<Flight> measure(KeyboardProtocol protocol, milliseconds flight) {
   holdKeys(terminal, flight / 2);
   cost.withKeys =
       reportBeside(name, "flight, keys held", start, sample(terminal), floorStart_ns, floor.cpu_ns());
+
+  // Paused as when the terminal loses the focus; a key goes on
+  terminal.send("\x1b[O");
+  terminal.readFor(milliseconds{200});
+  start = sample(terminal);
+  terminal.readFor(flight / 2);
+  report(name, "paused", start, sample(terminal));
+  terminal.type("a");
 
   const auto atPrompt = [&] {
     return view.text(22, 12, 16) == "Play again?(y/n)" && terminal.cursorVisible();

@@ -107,4 +107,11 @@ void holdEndingSignals() {
   ignorePipe(nullptr);
 }
 
+void releaseEndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : endingSignals) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
 }  // namespace cavedart::platform

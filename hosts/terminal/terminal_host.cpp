@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "frame_handling/next_wake.hpp"
 #include "hosts/terminal/input_drain.hpp"
@@ -28,6 +29,9 @@ constexpr int terminalGoneStatus = 128 + SIGHUP;
 constexpr std::uint8_t escapeMake = 0x01;
 constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
 constexpr std::string_view keyboardPop = "\x1b[<u";
+// The title stack: the user's title kept, ours set, the user's back
+constexpr std::string_view titlePush = "\x1b[22;2t";
+constexpr std::string_view titlePop = "\x1b[23;2t";
 // What a terminal that has answered before takes at the most to answer again
 constexpr std::int64_t drainTimeout_ms = 100;
 constexpr std::int64_t nsPerMs = 1'000'000;
@@ -51,9 +55,10 @@ std::int64_t clock_ns() {
 }  // namespace
 
 TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
-    : files_(files),
+    : PcHost(settings.choices),
+      files_(files),
       settings_(settings),
-      suspendKey_(queue_),
+      suspendKey_(pause_),
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
       writer_(files.terminal),
@@ -90,6 +95,9 @@ void TerminalHost::takeTerminal() {
   if (tcsetattr(files_.terminal, TCSANOW, &raw) != 0) throw TerminalUnavailable("it refused raw mode");
   modeUndo_.push([this] { tcsetattr(files_.terminal, TCSANOW, &saved_); });
   modeUndo_.push([this] { writer_.finish(presentationLeave, leavingPatience); });
+  modeUndo_.push([this] {
+    if (std::exchange(titlePushed_, false)) writer_.finish(titlePop, leavingPatience);
+  });
   if (!writer_.send(presentationEnter)) throw TerminalUnavailable("it takes no output");
   sendAndWait({});
   if (protocolFlags_) enableKeyboardProtocol();
@@ -160,8 +168,8 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
   bool keysAtOnce = !protocolFlags_;
   for (;;) {
     presentIfChanged();
-    // Too small to be seen: the game waits, unless Escape asks to end it.
-    if (tooSmall() && !queue_.pressedSinceSample(escapeMake)) {
+    // Paused, or too small to be seen: the game waits, unless Escape asks to end a game too small.
+    if (paused() || (tooSmall() && !queue_.pressedSinceSample(escapeMake))) {
       wake(std::nullopt, true);
       continue;
     }
@@ -244,6 +252,7 @@ void TerminalHost::readTerminal() {
     decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)), now_ms());
     if (static_cast<std::size_t>(count) < sizeof bytes) break;
   }
+  if (decoder_.takeFocusLoss()) playerLeft();
   if (suspendKey_.takeRequest()) suspend();
 }
 
@@ -303,11 +312,26 @@ void TerminalHost::presentIfChanged() {
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();
+  if (!writer_.idle()) return;
+  presentPause();
   if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
   out_.clear();
   if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
   if (beeps_.take()) out_ += '\a';
   if (!writer_.send(out_)) terminalGone();
+}
+
+void TerminalHost::presentPause() {
+  if (!shown_.kept()) return;
+  const bool underPicture = Presenter::statusFits(shown_.frame().rows, size_);
+  if (presenter_.setStatus(paused() && underPicture ? pausedText : "")) shown_.invalidate();
+  const bool inTitle = paused() && !underPicture;
+  if (inTitle == titlePushed_) return;
+  titlePushed_ = inTitle;
+  const std::string title =
+      inTitle ? std::string(titlePush) + "\x1b]2;cavedart: " + std::string(pausedText) + "\x1b\\"
+              : std::string(titlePop);
+  if (!writer_.send(title)) terminalGone();
 }
 
 void TerminalHost::sendAndWait(std::string_view bytes) {

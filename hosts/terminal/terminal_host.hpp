@@ -46,6 +46,7 @@ struct HostSettings {
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
+  PlayerChoices choices;
 };
 
 // The game's host on a terminal: a VGA-class colour display presented on it, its keys turned into what
@@ -53,7 +54,9 @@ struct HostSettings {
 // While it lives it has the terminal in raw mode on the alternate screen; it gives everything back when
 // it goes, also when the program unwinds through HostEnded, which its waits throw when the terminal
 // goes away (129) or a signal tells the program to stop (128 + the signal). Ctrl-Z and SIGTSTP
-// suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after.
+// suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after. While
+// the game is paused it says so under the picture, or where there is no row to spare in the terminal's
+// title, and a focus loss the terminal reports pauses it.
 class TerminalHost final : public PcHost {
  public:
   // Throws TerminalUnavailable, after giving back whatever it had already taken.
@@ -103,6 +106,8 @@ class TerminalHost final : public PcHost {
   std::int64_t sizeRepaintDue_ns() const { return lastSizeRepaint_ns_ + settings_.frame_ns; }
   bool tooSmall() const;
   void presentIfChanged();
+  // The line under the picture or the title that says the game is paused, as it now is.
+  void presentPause();
   // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
   void sendAndWait(std::string_view bytes);
   std::int64_t now_ms() const { return now_ns_ / 1'000'000; }
@@ -115,13 +120,13 @@ class TerminalHost final : public PcHost {
   bool taken_ = false;
   std::optional<int> protocolFlags_;
 
-  InputQueue queue_;
   SuspendKey suspendKey_;
   KeyDecoder decoder_;
   Presenter presenter_;
   TerminalWriter writer_;
   TerminalSize size_{80, 24};
   bool sizeChanged_ = false;
+  bool titlePushed_ = false;  // the terminal's title is ours, the user's kept on its stack
   std::int64_t lastSizeRepaint_ns_ = std::numeric_limits<std::int64_t>::min() / 2;
   std::int64_t now_ns_ = 0;  // when the host last woke
   FramePace pace_;

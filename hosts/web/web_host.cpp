@@ -63,6 +63,11 @@ void WebHost::focusLost() {
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
+  while (paused()) {
+    waitForPage(untilRepeat_ms());
+    held_.advance(sinceStart());
+    present();
+  }
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     double wait_ms = due_ms - now_ms;
     if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
@@ -79,8 +84,10 @@ void WebHost::waitForInput() {
   while (!keysArrived_) {
     present();
     const std::chrono::nanoseconds now = sinceStart();
+    // A paused game's picture stands still: the page wakes only for input
+    const std::optional<NextWake::Time> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
     const std::optional<NextWake::Time> wait =
-        NextWake().notAfter(dots_.nextBlinkChangeAfter(now)).notAfter(held_.nextRepeat()).after(now);
+        NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now);
     waitForPage(wait ? std::chrono::duration<double, std::milli>(*wait).count() : -1);
     held_.advance(sinceStart());
   }
@@ -97,8 +104,13 @@ void WebHost::present() {
     placedFor_ = size;
   }
   if (beeps_.take()) soundBeep();
+  if (paused() != pageSaysPaused_) {
+    pageSaysPaused_ = paused();
+    showPaused(pageSaysPaused_);
+  }
   if (!shown_.kept()) return;
-  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (!paused()) phase_ = dots::blinkPhaseAt(sinceStart());
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), phase_);
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 

@@ -73,7 +73,8 @@ SdlLibrary::~SdlLibrary() {
 }
 
 WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files)
-    : files_(files),
+    : PcHost(settings.choices),
+      files_(files),
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
@@ -121,9 +122,10 @@ void WindowHost::poll(KeyboardSink& sink) {
 void WindowHost::pollAtSample(KeyboardSink& sink) {
   output_.flush();
   const Clock::time_point due = timeOf(pace_.due_ns());
+  // Paused, it waits for input alone; the frame after the pause is due at once
   do {
-    serveWindow(due);
-  } while (Clock::now() < due);
+    serveWindow(paused() ? std::nullopt : std::optional(due));
+  } while (paused() || Clock::now() < due);
   pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
@@ -165,7 +167,9 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   NextWake wake;
   if (until) wake.notAfter(*until - start_);
   if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) wake.notAfter(*quiet - start_);
-  wake.notAfter(pageDots_.nextBlinkChangeAfter(now)).notAfter(held_.nextRepeat());
+  // A paused game's picture stands still: its host wakes only for input
+  if (!paused()) wake.notAfter(pageDots_.nextBlinkChangeAfter(now));
+  wake.notAfter(held_.nextRepeat());
 
   controlKeysSent_ = false;
   SDL_Event event;
@@ -195,7 +199,11 @@ bool WindowHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // (SDL reports no pads meanwhile)
           letGoOnFocusLoss(held_, keyboard_);
+          playerLeft();
           return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          playerLeft();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
           const SDL_Keymod locks = SDL_GetModState();
           keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -216,8 +224,12 @@ bool WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::presentIfChanged() {
+  if (paused() != titleSaysPaused_) {
+    titleSaysPaused_ = paused();
+    picture_.setTitle(titleSaysPaused_ ? pausedText : "");
+  }
   if (shown_.kept()) {
-    const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
+    const dots::BlinkPhase phase = paused() ? phase_ : dots::blinkPhaseAt(Clock::now() - start_);
     std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
       pageDots_.draw(shown_.toDraw(), phase);

@@ -26,6 +26,7 @@ namespace cavedart::platform::window {
 struct WindowSettings {
   std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   bool fullscreen = false;
+  PlayerChoices choices;
 };
 
 // The standard streams; the host closes none of them.
@@ -48,7 +49,8 @@ class SdlLibrary {
 // physical key press, repeat and release turned into what a PC keyboard sends, and the standard
 // streams, which are the console unless they are a file or a pipe. Closing the window ends
 // the program at once with 0, and its waits throw HostEnded with 128 + the signal for the signals that
-// end it. The window and the audio device are given back when it goes.
+// end it. The window and the audio device are given back when it goes. The game pauses when the window
+// loses the focus or is minimised; while it is paused the title says so and the picture stands still.
 class WindowHost final : public PcHost {
  public:
   // Throws WindowUnavailable. The font must outlive the host.
@@ -87,14 +89,14 @@ class WindowHost final : public PcHost {
   Clock::time_point served_ = start_;  // when the window was last shown and its events handled
   FramePace pace_;
 
-  InputQueue queue_;
-  PhysicalKeyboard keyboard_{queue_};
+  PhysicalKeyboard keyboard_{pause_};
   KeyEvents keyEvents_;
   // The gamepads' controls, and whether they sent keys since the window was last served
   HeldControls held_;
   bool controlKeysSent_ = false;
 
   dots::BlinkPhase phase_;
+  bool titleSaysPaused_ = false;
   // Writes what is left of standard output, and the console's text, when it goes, which is after the
   // window and SDL, as they are declared after it.
   struct StreamsEnd {

@@ -120,6 +120,12 @@ void WindowPicture::show(std::span<const dots::Rgba> dots, std::span<const DotRe
   damaged_ = false;
 }
 
+void WindowPicture::setTitle(std::string_view note) {
+  std::string title = "cavedart";
+  if (!note.empty()) title += " - " + std::string(note);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 SDL_Surface* WindowPicture::drawingSurface(SDL_Surface* window) {
   if (takesDotsStraight(*window->format)) return window;
   if (converted_ != nullptr && converted_->w == window->w && converted_->h == window->h) return converted_;

@@ -153,6 +153,42 @@ TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
   EXPECT_GE(pagesSeen, 40u);
 }
 
+// Paused in flight and at the prompt, with keys typed during each pause, a game recorded in the terminal
+// replays on the scripted platform to the pages it showed, the pauses and their keys left out.
+TEST(Replay, AGamePausedInFlightAndAtThePromptReplaysToItsPagesWithoutThePauses) {
+  StateFolder state;
+  TemporaryFile file;
+  const std::string pauseKey = "\x1b[57362u\x1b[57362;1:3u";
+  GameSession game{launchWith({"--record", file.path()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.tap(letter('a'));  // ends the pause, and does nothing else
+  ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  const std::string atPrompt = keyOf(game.view);
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.type("q");  // swallowed: it ends the pause
+  ASSERT_TRUE(game.answer("n"));
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+
+  const std::string recording = file.content();
+  EXPECT_TRUE(recording.starts_with("cavedart flight 1\n")) << "the form is unchanged";
+  EXPECT_EQ(keyOf(replayedPage(recording, PageOfReplay::firstPrompt)), atPrompt);
+  // The last page of the game's screen, before the display's start mode comes back
+  const std::vector<ReplayedPage> pages = replayedPages(recording);
+  auto last = std::find_if(pages.rbegin(), pages.rend(), [](const ReplayedPage& page) {
+    return page.cells.size() == static_cast<std::size_t>(pageColumns * pageRows);
+  });
+  ASSERT_NE(last, pages.rend());
+  std::string answer;
+  for (int column = 12; column <= 29; ++column) answer += static_cast<char>(last->at(22, column).character);
+  EXPECT_EQ(answer, "Play again?(y/n)n ");
+  EXPECT_EQ(last->exitStatus, 0);
+}
+
 // The console's texts of a break at the prompt are where the recorded game showed them, on the
 // screen, also when the replay's own standard output is a file, which gets none of them.
 TEST(Replay, ShowsTheRecordedConsolesTextsWhereverItsOwnOutputGoes) {

@@ -266,6 +266,30 @@ void WindowGame::takeFocusAway() {
   XCloseDisplay(x);
 }
 
+void WindowGame::giveFocusBack() {
+  runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
+}
+
+std::string WindowGame::windowTitle() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return "";
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_NAME", False),
+                         0, 1024, False, XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return title;
+}
+
 void WindowGame::closeInput() {
   if (inputWrite_ < 0) return;
   close(inputWrite_);

@@ -72,8 +72,11 @@ class WindowGame {
   // As a person drags the window's edge, waiting until the X server has done it; the window goes to
   // the screen's top left, so that all of it can be read back.
   void resize(int width, int height);
-  // The keyboard's focus goes away from every window.
+  // The keyboard's focus goes away from every window, and comes back to the game's.
   void takeFocusAway();
+  void giveFocusBack();
+  // The window's title (_NET_WM_NAME).
+  std::string windowTitle() const;
   void closeInput();
   void sendSignal(int signal);
   // Sends the signal again and again, `spacing` apart, until the program has ended.
