@@ -1,8 +1,8 @@
 'use strict';
 // The web page's figures in headless Chromium: the size of its files, plain and compressed; the time
 // to the first picture on a slow mobile network from a host that gzips, at the first visit and at a
-// second whose HTTP freshness has run out; and the page's CPU time per second of flight and at the
-// game-over prompt against a bare canvas page redrawn at the game's pace (the main thread's task time,
+// second whose HTTP freshness has run out; and the page's CPU time per second of flight, paused and at
+// the game-over prompt against a bare canvas page redrawn at the game's pace (the main thread's task time,
 // from the DevTools Performance domain, and all the browser's processes). A harness that prints, not
 // a test.
 //
@@ -154,6 +154,10 @@ async function cpu(pageDir) {
       `                 ${(flight.page / bareCpu.page).toFixed(2)} times the bare page's main thread, ` +
         `${(flight.whole / bareCpu.whole).toFixed(2)} times its browser`,
     );
+    await browser.type('Pause');
+    await until('the pause', async () => (await browser.status()).startsWith('Paused'), 5000);
+    console.log(`CPU paused       ${percent(await cpuPerSecond(browser))}`);
+    await browser.type('n');
     await browser.key('keyDown', 'ArrowUp');
     await until(
       'the prompt',

@@ -130,4 +130,12 @@ std::optional<std::uint8_t> FlightReplay::readInputByte() {
   return byte;
 }
 
+void FlightReplay::writeOutputByte(std::uint8_t byte) {
+  if (!flight_.header.outputRedirected) {
+    streams_.writeConsoleByte(byte);
+  } else if (!streams_.outputIsConsole()) {
+    streams_.writeOutputByte(byte);
+  }
+}
+
 }  // namespace cavedart::platform::recording

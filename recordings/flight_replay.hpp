@@ -40,7 +40,9 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   bool inputIsConsole() const override { return !flight_.header.inputRedirected; }
   bool outputIsConsole() const override { return !flight_.header.outputRedirected; }
   std::optional<std::uint8_t> readInputByte() override;
-  void writeOutputByte(std::uint8_t byte) override { streams_.writeOutputByte(byte); }
+  // Where the recorded game's output went, whatever this program's own standard output is: on the
+  // console, or to a redirected standard output (and nowhere where this program's is the console).
+  void writeOutputByte(std::uint8_t byte) override;
 
  private:
   // Sees the player's keys for Escape and throws them away.

@@ -18,6 +18,7 @@ EM_JS(int, pageWidth, (), { return Module.page.size().width; });
 EM_JS(int, pageHeight, (), { return Module.page.size().height; });
 EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { Module.page.placeCanvas(x, y, w, h); });
 EM_JS(void, pageBeep, (), { Module.page.beep(); });
+EM_JS(void, pageShowPaused, (int paused), { Module.page.showPaused(paused !== 0); });
 EM_JS(void, pageAwaitKeys, (int waiting), { Module.page.awaitKeys(waiting !== 0); });
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -80,6 +81,10 @@ void placeCanvas(const dots::DotRect& place) {
 
 void soundBeep() {
   pageBeep();
+}
+
+void showPaused(bool paused) {
+  pageShowPaused(paused ? 1 : 0);
 }
 
 void awaitKeys(bool waiting) {

@@ -35,6 +35,8 @@ PageSize pageSize();
 // Shows the canvas at this place and size in the page, in CSS pixels.
 void placeCanvas(const dots::DotRect& place);
 void soundBeep();
+// The game is paused, or goes on: the page says so beside the picture.
+void showPaused(bool paused);
 // The program waits for a typed key (an answer at a prompt), or no longer: the page offers its answers.
 void awaitKeys(bool waiting);
 

@@ -12,12 +12,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "pc_text/utf8.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -53,20 +55,14 @@ constexpr VTermScreenCallbacks screenCallbacks = {
 // libvterm answers some queries itself; the harness gives the answers, so libvterm's go nowhere.
 void discardOutput(const char*, std::size_t, void*) {}
 
-std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp"};
+std::vector<std::string> childEnvironment(const std::vector<std::string>& extra, const std::string& home) {
+  // A home of its own, so that no game keeps a flight where a player does, nor where another test does
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + home};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
   environment.insert(environment.end(), extra.begin(), extra.end());
   return environment;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
 }
 
 int openOr(const std::optional<std::string>& path, int flags, int fallback) {
@@ -100,15 +96,10 @@ std::string utf8(char32_t glyph) {
 }
 
 PtyTerminal::PtyTerminal(const Launch& launch)
-    : protocol_(launch.protocol), drawsAmbiguousWide_(launch.drawsAmbiguousWide), size_(launch.size) {
-  winsize window{};
-  window.ws_row = static_cast<unsigned short>(size_.rows);
-  window.ws_col = static_cast<unsigned short>(size_.columns);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) fail("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  if (tcgetattr(slave_, &settingsBefore_) != 0) fail("tcgetattr");
-
+    : PseudoTerminal(launch.size.columns, launch.size.rows),
+      protocol_(launch.protocol),
+      drawsAmbiguousWide_(launch.drawsAmbiguousWide),
+      size_(launch.size) {
   vterm_ = vterm_new(size_.rows, size_.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, discardOutput, nullptr);
@@ -126,28 +117,17 @@ PtyTerminal::PtyTerminal(const Launch& launch)
 
   std::vector<std::string> arguments{launch.program};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = childEnvironment(launch.environment);
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(environment);
-
-  pid_ = fork();
+  char homeTemplate[] = "/tmp/cavedart-e2e-home-XXXXXX";
+  if (mkdtemp(homeTemplate) == nullptr) fail("mkdtemp");
+  home_ = homeTemplate;
+  std::vector<std::string> environment = childEnvironment(launch.environment, home_);
+  pid_ = tests::startProgram(arguments, {.input = inputFd,
+                                         .output = outputFd,
+                                         .error = launch.errorToTerminal ? slave_ : errorFd,
+                                         .controllingTerminal = slave_,
+                                         .defaultSignals = true,
+                                         .environment = environment});
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    // Only async-signal-safe calls from here to exec.
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(inputFd, STDIN_FILENO);
-    dup2(outputFd, STDOUT_FILENO);
-    dup2(launch.errorToTerminal ? slave_ : errorFd, STDERR_FILENO);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
-      ::signal(signal, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
   close(errorFd);
   if (inputFd != slave_) close(inputFd);
   if (outputFd != slave_) close(outputFd);
@@ -161,11 +141,10 @@ PtyTerminal::~PtyTerminal() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int fd : {master_, slave_, processFd_}) {
-    if (fd >= 0) close(fd);
-  }
+  if (processFd_ >= 0) close(processFd_);
   vterm_free(vterm_);
   unlink(errorPath_.c_str());
+  std::filesystem::remove_all(home_);
 }
 
 void PtyTerminal::takeOutput(const char* bytes, std::size_t length) {
@@ -207,7 +186,7 @@ void PtyTerminal::pump(milliseconds timeout) {
 void PtyTerminal::reap() {
   int status = 0;
   if (waitpid(pid_, &status, 0) != pid_) fail("waitpid");
-  exit_ = ProgramExit{WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
+  exit_ = ProgramExit{tests::shellStatus(status)};
   termios after{};
   if (tcgetattr(slave_, &after) == 0) settingsAfter_ = after;
   readLeftOverInput();

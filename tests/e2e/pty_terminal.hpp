@@ -12,6 +12,7 @@
 
 #include "tests/e2e/control_sequences.hpp"
 #include "tests/e2e/key_bytes.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -31,7 +32,8 @@ struct TerminalSize {
 struct Launch {
   std::string program;
   std::vector<std::string> arguments;
-  // NAME=VALUE pairs beyond the few the harness always sets (PATH, HOME and the sanitizer options).
+  // NAME=VALUE pairs beyond the few the harness always sets (PATH, a HOME of the run's own and the
+  // sanitizer options).
   std::vector<std::string> environment{"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"};
   TerminalSize size;
   KeyboardProtocol protocol = KeyboardProtocol::releases;
@@ -70,7 +72,7 @@ struct ProgramExit {
 
 // Runs a program on a pseudo-terminal with libvterm as the terminal: answers its keyboard query as a
 // terminal with or without key releases, types keys as such a terminal would and decodes its screen.
-class PtyTerminal {
+class PtyTerminal : tests::PseudoTerminal {
  public:
   explicit PtyTerminal(const Launch& launch);
   ~PtyTerminal();
@@ -150,18 +152,16 @@ class PtyTerminal {
   KeyboardProtocol protocol_;
   bool drawsAmbiguousWide_;
   TerminalSize size_;
-  int master_ = -1;
-  int slave_ = -1;
   int processFd_ = -1;
   pid_t pid_ = -1;
   std::string errorPath_;
+  std::string home_;  // the program's HOME, made for it and removed after it
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   ControlSequences controls_;
   std::string output_;
   bool alternateScreen_ = false;
   bool cursorVisible_ = true;
-  termios settingsBefore_{};
   std::optional<termios> settingsAfter_;
   std::optional<ProgramExit> exit_;
   std::string sendOnPop_;

@@ -20,6 +20,7 @@
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
@@ -152,6 +153,74 @@ TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
   EXPECT_GE(pagesSeen, 40u);
 }
 
+// Paused in flight and at the prompt, with keys typed during each pause, a game recorded in the terminal
+// replays on the scripted platform to the pages it showed, the pauses and their keys left out.
+TEST(Replay, AGamePausedInFlightAndAtThePromptReplaysToItsPagesWithoutThePauses) {
+  StateFolder state;
+  TemporaryFile file;
+  const std::string pauseKey = "\x1b[57362u\x1b[57362;1:3u";
+  GameSession game{launchWith({"--record", file.path()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.tap(letter('a'));  // ends the pause, and does nothing else
+  ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  const std::string atPrompt = keyOf(game.view);
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.type("q");  // swallowed: it ends the pause
+  ASSERT_TRUE(game.answer("n"));
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+
+  const std::string recording = file.content();
+  EXPECT_TRUE(recording.starts_with("cavedart flight 1\n")) << "the form is unchanged";
+  EXPECT_EQ(keyOf(replayedPage(recording, PageOfReplay::firstPrompt)), atPrompt);
+  // The last page of the game's screen, before the display's start mode comes back
+  const std::vector<ReplayedPage> pages = replayedPages(recording);
+  auto last = std::find_if(pages.rbegin(), pages.rend(), [](const ReplayedPage& page) {
+    return page.cells.size() == static_cast<std::size_t>(pageColumns * pageRows);
+  });
+  ASSERT_NE(last, pages.rend());
+  std::string answer;
+  for (int column = 12; column <= 29; ++column) answer += static_cast<char>(last->at(22, column).character);
+  EXPECT_EQ(answer, "Play again?(y/n)n ");
+  EXPECT_EQ(last->exitStatus, 0);
+}
+
+// The console's texts of a break at the prompt are where the recorded game showed them, on the
+// screen, also when the replay's own standard output is a file, which gets none of them.
+TEST(Replay, ShowsTheRecordedConsolesTextsWhereverItsOwnOutputGoes) {
+  StateFolder state;
+  TemporaryFile recording;
+  const auto breakShown = [](const GameView& view) {
+    return view.row(22).find("*Break*") != std::string::npos &&
+           view.row(23).find("Hit any key to return to system") != std::string::npos;
+  };
+  {
+    GameSession game{launchWith({"--record", recording.path()}, state)};
+    ASSERT_TRUE(game.flying()) << game.view.picture();
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    game.terminal.tap(ctrlCKey);
+    ASSERT_TRUE(game.terminal.waitFor([&] { return breakShown(game.view); })) << game.view.picture();
+    game.terminal.readFor(milliseconds{1500});
+    game.terminal.tap(enterKey);
+    const auto exit = game.terminal.waitForExit();
+    ASSERT_TRUE(exit);
+    ASSERT_EQ(exit->shellStatus, 130);
+  }
+  TemporaryFile output;
+  Launch launch = launchWith({"--replay", recording.path()}, state);
+  launch.standardOutputFile = output.path();
+  GameSession replay{launch};
+  EXPECT_TRUE(replay.terminal.waitFor([&] { return breakShown(replay.view); })) << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 130);
+  EXPECT_EQ(output.content(), "");
+}
+
 TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   StateFolder state;
   const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 300);
@@ -273,7 +342,7 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
 INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
                          testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129},
                                          EndCase{"TerminalGone", 0, 129}),
-                         caseName<EndCase>);
+                         caseName);
 
 struct TwoSignalsCase {
   const char* name;
@@ -329,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoSignalsCase{"AtThePromptHupThenTerm", true, SIGHUP, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptTerminalGoneThenTerm", true, 0, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptIntThenQuit", true, SIGINT, SIGQUIT, 130}),
-    caseName<TwoSignalsCase>);
+    caseName);
 
 // The link stays a link, and the file it names gets the recording.
 TEST(Record, ThroughASymbolicLinkWritesItsTarget) {

@@ -1,4 +1,5 @@
 #include "tests/e2e/window_game.hpp"
+#include "tests/support/child_process.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -19,17 +21,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
-
-std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch) {
+std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch,
+                                          const std::string& home) {
   // No audio device here: SDL's silent one, so that nothing reports a missing sound card.
   // A desktop session has a runtime directory; without one the Wayland library complains on standard error.
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp", "XDG_RUNTIME_DIR=/tmp",
+  // A home of its own, so that no game keeps a flight where a player does, nor where another test does.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + home, "XDG_RUNTIME_DIR=/tmp",
                                        "SDL_AUDIODRIVER=dummy"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
@@ -118,29 +115,33 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
   if (launch.outputTerminal) openpty(&terminalMaster_, &terminalSlave, nullptr, nullptr, nullptr);
   std::vector<std::string> argv{CAVEDART_EXECUTABLE};
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = childEnvironment(display, launch);
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> envp = pointers(environment);
-  pid_ = fork();
-  if (pid_ == 0) {
-    // No controlling terminal, as from a desktop launcher.
-    setsid();
-    const int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
-    int output = terminalSlave;
-    if (!launch.outputTerminal) {
-      output = launch.outputFile ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                 : open("/dev/null", O_WRONLY);
+  char homeTemplate[] = "/tmp/cavedart-window-home-XXXXXX";
+  if (mkdtemp(homeTemplate) != nullptr) home_ = homeTemplate;
+  int input = inputRead;
+  if (launch.input == WindowLaunch::Input::nullDevice) input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (launch.input == WindowLaunch::Input::unreadable) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      close(fds[0]);
+      input = fds[1];
     }
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
-    for (int ignored : launch.ignoredSignals) ::signal(ignored, SIG_IGN);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
   }
-  if (inputRead >= 0) close(inputRead);
-  if (terminalSlave >= 0) close(terminalSlave);
-  close(errorFd);
+  int output = terminalSlave;
+  if (!launch.outputTerminal) {
+    output = launch.outputFile
+                 ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  }
+  // No controlling terminal, as from a desktop launcher.
+  pid_ = tests::startProgram(argv, {.input = input,
+                                    .output = output,
+                                    .error = errorFd,
+                                    .ownSession = true,
+                                    .ignoredSignals = launch.ignoredSignals,
+                                    .environment = childEnvironment(display, launch, home_)});
+  for (int fd : {input, output, errorFd}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 WindowGame::~WindowGame() {
@@ -150,6 +151,7 @@ WindowGame::~WindowGame() {
     waitForExit();
   }
   unlink(errorPath_.c_str());
+  if (!home_.empty()) std::filesystem::remove_all(home_);
   if (terminalMaster_ >= 0) close(terminalMaster_);
 }
 
@@ -264,6 +266,30 @@ void WindowGame::takeFocusAway() {
   XCloseDisplay(x);
 }
 
+void WindowGame::giveFocusBack() {
+  runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
+}
+
+std::string WindowGame::windowTitle() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return "";
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_NAME", False),
+                         0, 1024, False, XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return title;
+}
+
 void WindowGame::closeInput() {
   if (inputWrite_ < 0) return;
   close(inputWrite_);
@@ -295,7 +321,7 @@ bool WindowGame::running() {
   if (exit_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-  exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exit_ = tests::shellStatus(status);
   return false;
 }
 

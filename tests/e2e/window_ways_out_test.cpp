@@ -11,16 +11,12 @@
 #include "frame_handling/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 namespace {
 
 constexpr const char* boxTitle = "cavedart cannot start";
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& test) {
-  return test.param.name;
-}
 
 enum class Moment { flight, prompt };
 
@@ -55,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"HupInFlight", Moment::flight, SIGHUP, 129},
                                          EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
-                         caseName<EndCase>);
+                         caseName);
 
 // As under nohup: the signals the window was started with ignored stay ignored.
 TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
@@ -72,18 +68,28 @@ TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+class WindowTwoSignals : public testing::TestWithParam<Moment> {};
+
 // A second signal, again and again until the end, only hurries it: the recording is committed under
 // its name with the status of the first.
-TEST(WindowSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
+TEST_P(WindowTwoSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
   TemporaryFile file;
   WindowSession session(launchWith({"--record", file.path()}));
   ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam() == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
   session.game.sendSignal(SIGHUP);
   session.game.sendSignalUntilEnded(SIGTERM, std::chrono::microseconds{200});
   EXPECT_EQ(session.game.waitForExit(), 129);
   const std::string recording = file.content();
   EXPECT_TRUE(recording.ends_with("\nend 129\n")) << recording;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowTwoSignals, testing::Values(Moment::flight, Moment::prompt),
+                         [](const auto& test) {
+                           return std::string(test.param == Moment::flight ? "InFlight" : "AtThePrompt");
+                         });
 
 struct LostCase {
   const char* name;
@@ -107,7 +113,7 @@ TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
 INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,
                          testing::Values(LostCase{"InFlight", Moment::flight},
                                          LostCase{"AtPrompt", Moment::prompt}),
-                         caseName<LostCase>);
+                         caseName);
 
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
@@ -157,6 +163,14 @@ TEST(WindowInput, TheWindowIsServedWhileStandardInputWaitsAndItsEndEndsTheGame) 
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+TEST(WindowInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
+  WindowLaunch launch;
+  launch.input = WindowLaunch::Input::unreadable;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: cannot read standard input: Bad file descriptor\n");
+}
+
 struct FontCase {
   const char* name;
   const char* content;  // nullptr: no file at all
@@ -187,7 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"Missing", nullptr, "missing"}, FontCase{"Empty", "", "not a PSF font"},
                     FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
-    caseName<FontCase>);
+    caseName);
+
+// The box waits for a person, not for the end of the signals a game holds back.
+TEST(WindowFontBox, EndsOnASignal) {
+  WindowSession session(launchWith({"--window", "--font", "/nonexistent/font.psf"}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  session.game.sendSignal(SIGTERM);
+  EXPECT_EQ(session.game.waitForExit(), 143);
+}
 
 // Where a terminal shows standard error, nothing waits for a box to be closed.
 TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {

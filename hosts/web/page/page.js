@@ -5,6 +5,7 @@ import * as program from './program.js';
 import { beep, startSound } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
+import { pauseWhenHidden } from './settings.js';
 
 const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
@@ -46,6 +47,12 @@ const page = {
   },
 
   beep,
+
+  showPaused(paused) {
+    controls.showPaused(paused);
+    statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
+  },
+
   recorded: flights.recorded,
   keepLastGame: flights.keepLastGame,
   keepLongest: flights.keepLongest,
@@ -133,6 +140,7 @@ document.addEventListener('visibilitychange', () => {
   if (!document.hidden) return;
   onFocusLost();
   program.keepRecording();
+  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
 window.addEventListener('pagehide', program.keepRecording);
 window.addEventListener('resize', program.wake);
