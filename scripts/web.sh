@@ -58,16 +58,21 @@ PYTHON
 fi
 if ((serve)); then
   exec python3 - "$host" "$port" "$page" <<'PYTHON'
-import functools, http.server, socket, sys
+import errno, functools, http.server, socket, sys
 host, port, page = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 class Server(http.server.ThreadingHTTPServer):
     address_family = socket.AF_INET6 if ':' in host else socket.AF_INET
 try:
     server = Server((host, port), functools.partial(http.server.SimpleHTTPRequestHandler, directory=page))
 except OSError as error:
-    sys.exit(f"web.sh: cannot serve on {host} port {port}: {error.strerror} (--port N takes another)")
-shown = f'[{host}]' if ':' in host else host
-print(f"Play at http://{shown}:{port}/ (Ctrl-C stops the server)", flush=True)
+    hint = ' (--port N takes another)' if error.errno == errno.EADDRINUSE else ''
+    sys.exit(f"web.sh: cannot serve on {host} port {port}: {error.strerror}{hint}")
+if host in ('0.0.0.0', '::'):
+    print(f"Play at http://127.0.0.1:{port}/ here, or at this machine's address, port {port}, from another"
+          " (Ctrl-C stops the server)", flush=True)
+else:
+    shown = f'[{host}]' if ':' in host else host
+    print(f"Play at http://{shown}:{port}/ (Ctrl-C stops the server)", flush=True)
 try:
     server.serve_forever()
 except KeyboardInterrupt:
