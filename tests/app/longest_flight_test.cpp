@@ -13,6 +13,7 @@
 
 #include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -117,21 +118,20 @@ TEST_F(LongestFlight, OfTwoGamesEndingTogetherTheLongerIsKept) {
     const int longer = 60 + pair;
     std::vector<pid_t> games;
     for (int frames : pair % 2 == 0 ? std::vector<int>{shorter, longer} : std::vector<int>{longer, shorter}) {
-      const pid_t game = fork();
-      if (game == 0) {
+      games.push_back(tests::startCopy([&] {
         close(start[1]);
         char go = 0;
         [[maybe_unused]] ssize_t got = read(start[0], &go, 1);
-        _exit(keepIfLonger(kept_, static_cast<std::uint64_t>(frames), recordingOf(frames)).problem ? 1 : 0);
-      }
-      games.push_back(game);
+        return keepIfLonger(kept_, static_cast<std::uint64_t>(frames), recordingOf(frames)).problem ? 1 : 0;
+      }));
     }
     close(start[0]);
     close(start[1]);
     for (pid_t game : games) {
-      int status = 0;
-      waitpid(game, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      const std::optional<int> status =
+          tests::waitForChild(game, tests::ChildClock::now() + std::chrono::seconds(20));
+      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      if (!status) tests::endChild(game);
     }
     EXPECT_EQ(keptFlightFrames(kept_), static_cast<std::uint64_t>(longer));
   }

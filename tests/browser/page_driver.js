@@ -434,4 +434,14 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-module.exports = { Browser, runScenario, sleep, until };
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+const stubbedGamepads = `(() => {
+  window.testPads = [];
+  window.setTestPad = (pressed, axes = [0, 0]) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
+    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  };
+  navigator.getGamepads = () => window.testPads;
+})()`;
+module.exports = { Browser, runScenario, sleep, stubbedGamepads, until };

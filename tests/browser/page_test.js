@@ -4,7 +4,7 @@
 
 const assert = require('assert/strict');
 const childProcess = require('child_process');
-const { runScenario, sleep, until } = require('./page_driver');
+const { runScenario, sleep, stubbedGamepads, until } = require('./page_driver');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
 async function crash(browser) {
@@ -73,15 +73,6 @@ async function fliesOn(browser, answer) {
   await until('the flight on', async () => ceiling(await browser.look()) !== atPrompt, 5000);
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
-const stubbedGamepads = `(() => {
-  window.testPads = [];
-  window.setTestPad = (pressed, axes = [0, 0]) => {
-    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
-    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
-  };
-  navigator.getGamepads = () => window.testPads;
-})()`;
 const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
 
 // What the page's Content-Security-Policy refused, from the page's start on.

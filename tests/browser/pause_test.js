@@ -4,7 +4,7 @@
 
 const assert = require('assert/strict');
 const fs = require('fs');
-const { runScenario, sleep, until } = require('./page_driver');
+const { runScenario, sleep, stubbedGamepads, until } = require('./page_driver');
 
 const pausedText = 'Paused: a key goes on.';
 
@@ -70,6 +70,19 @@ const scenarios = {
     await browser.start('?fps=20', { phone: true });
     await browser.tap('Pause');
     await expectPausedUntil(browser, () => browser.tap('Pause'));
+  },
+
+  // A gamepad's Start is the Pause key, and goes on as it does.
+  async padStart(browser) {
+    await browser.start('?fps=20', { before: stubbedGamepads });
+    const start = 9;
+    const pressStart = async () => {
+      await browser.tools.evaluate(`setTestPad([${start}])`);
+      await sleep(200);
+      await browser.tools.evaluate('setTestPad([])');
+    };
+    await pressStart();
+    await expectPausedUntil(browser, pressStart);
   },
 
   // Hidden behind another tab the page pauses, and stays paused once shown until a key; with its
