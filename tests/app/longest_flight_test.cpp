@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,18 @@ TEST_F(LongestFlight, IsKeptOnlyWhenLonger) {
   EXPECT_EQ(contentOf(kept_), recordingOf(45));
   EXPECT_EQ(std::distance(fs::directory_iterator(kept_.parent_path()), fs::directory_iterator()), 1)
       << "no temporary file is left beside it";
+}
+
+// A game killed while it kept its flight leaves a temporary file; the next game clears it away, though
+// its own flight is not the longer.
+TEST_F(LongestFlight, TheTemporaryFileAKilledGameLeftGoesAtTheNextGamesEnd) {
+  ASSERT_TRUE(keepIfLonger(kept_, 30, recordingOf(30)).replaced);
+  const fs::path left = kept_.parent_path() / "longest.flight.Ab3xY9";
+  platform::writeFileWhole(left, recordingOf(90));
+  fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  EXPECT_FALSE(keepIfLonger(kept_, 20, recordingOf(20)).replaced);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(contentOf(kept_), recordingOf(30));
 }
 
 TEST_F(LongestFlight, AFullDiskLeavesTheOldOneAsItWas) {
