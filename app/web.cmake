@@ -26,6 +26,7 @@ foreach(file ${page_files} ${page_dir}/cavedart.js ${page_dir}/cavedart.wasm ${p
     list(APPEND compressed ${file}.gz ${file}.br)
   endif()
 endforeach()
+set(zipped_names ${page_names} service_worker.js)
 string(REPLACE ";" "," page_names "${page_names}")
 set(worker_source ${PROJECT_SOURCE_DIR}/hosts/web/page/service_worker.js)
 add_custom_command(
@@ -37,3 +38,16 @@ add_custom_command(
   COMMENT "Stamping the page's service worker and compressing the page's files"
   VERBATIM)
 add_custom_target(cavedart_page ALL DEPENDS ${page_dir}/service_worker.js)
+
+# The page as a zip for web hosts, index.html at its root: the files the worker keeps and the worker,
+# without the compressed copies, for a host compresses what it sends itself.
+find_program(CAVEDART_PYTHON python3 REQUIRED)
+set(page_zip ${CMAKE_BINARY_DIR}/cavedart-web-${PROJECT_VERSION}.zip)
+add_custom_command(
+  OUTPUT ${page_zip}
+  COMMAND ${CAVEDART_PYTHON} ${PROJECT_SOURCE_DIR}/hosts/web/page_zip.py ${page_zip} ${CAVEDART_RELEASE_DATE}
+          ${page_dir} ${zipped_names}
+  DEPENDS ${page_dir}/service_worker.js ${PROJECT_SOURCE_DIR}/hosts/web/page_zip.py
+  COMMENT "Zipping the page for web hosts"
+  VERBATIM)
+add_custom_target(cavedart_page_zip ALL DEPENDS ${page_zip})

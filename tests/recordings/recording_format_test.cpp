@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recordings/flight_format.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/flight_rewrite.hpp"
 
 namespace cavedart::platform::recording {
@@ -128,8 +129,7 @@ TEST_P(Writer, WhatItWritesReadsBackAsTheSameSteps) {
   EXPECT_EQ(again, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Writer, testing::ValuesIn(writerCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Writer, testing::ValuesIn(writerCases), caseName);
 
 TEST(Writer, FiftyThreeSamplesReuseTheLetterUsedLongestAgo) {
   std::string text;
@@ -232,8 +232,7 @@ TEST_P(Broken, IsAProblemNamingTheLine) {
   EXPECT_EQ(std::get<FlightProblem>(read), (FlightProblem{GetParam().line, GetParam().message}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Broken, testing::ValuesIn(brokenCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Broken, testing::ValuesIn(brokenCases), caseName);
 
 }  // namespace
 }  // namespace cavedart::platform::recording
