@@ -519,8 +519,8 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick; set
-// when there was none, it is connected, as the browser says of a pad at its first press.
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick, and
+// the page hears of it as of a pad the browser has found.
 const stubbedGamepads = `(() => {
   window.testPads = [];
   window.setTestPad = (pressed, axes = [0, 0]) => {
