@@ -9,7 +9,8 @@
 #include "app/host_options.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/file_written_whole.hpp"
-#include "platform/recording/flight_format.hpp"
+#include "platform/recording/flight_reader.hpp"
+#include "platform/recording/flight_writer.hpp"
 #include "platform/recording/flight_recorder.hpp"
 #include "platform/recording/flight_replay.hpp"
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/recording/flight_format.hpp"
+#include "platform/recording/flight_reader.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard_device.hpp"
-#include "platform/recording/flight_format.hpp"
+#include "platform/recording/flight_writer.hpp"
 #include "platform/standard_streams.hpp"
 
 namespace cavedart::platform::recording {

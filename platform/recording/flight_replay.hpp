@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/keyboard_device.hpp"
-#include "platform/recording/flight_format.hpp"
+#include "platform/recording/flight_reader.hpp"
 #include "platform/standard_streams.hpp"
 
 namespace cavedart::platform::recording {
@@ -61,7 +61,7 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   KeyboardDevice& keyboard_;
   StandardStreams& streams_;
   EscapeWatch watch_;
-  std::size_t at_ = 0;
+  FlightSteps steps_;
   std::uint32_t usedOfStep_ = 0;  // of a run of samples or bytes
   std::uint32_t emptyPolls_ = 0;  // since the last sample, byte or strokes
   std::int64_t wait_ms_ = 0;      // still to wait

@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "platform/code_page_437.hpp"
-#include "platform/recording/flight_format.hpp"
+#include "platform/recording/flight_reader.hpp"
 #include "platform/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
