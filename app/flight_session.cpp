@@ -20,8 +20,6 @@ namespace {
 using namespace platform::recording;
 
 constexpr int usageStatus = 2;
-// Far beyond an hour's flight, and small enough to read whole.
-constexpr std::size_t mostRecording_bytes = 64 << 20;
 
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
@@ -53,7 +51,7 @@ std::unique_ptr<FlightSession> FlightSession::open(const HostOptions& options) {
     path = *kept;
   }
   if (!path.empty()) {
-    auto text = platform::readWholeFile(path, mostRecording_bytes);
+    auto text = platform::readWholeFile(path, longestRecording_bytes);
     if (text.index() != 0) {
       std::cerr << "cavedart: cannot read the recording " << path << ": " << std::get<1>(text)
                 << (options.replayLongest ? " (no flight is kept until a game has been played)" : "") << "\n";
@@ -113,13 +111,18 @@ int FlightSession::finish(int exitStatus) {
       if (std::optional<std::string> problem = recordFile_->commit()) {
         messages_.push_back("cavedart: cannot record to " + recordFile_->path() + ": " + *problem);
         recordFailed_ = true;
+      } else if (recorder_->recordingFull()) {
+        messages_.push_back("cavedart: the recording in " + recordFile_->path() + " stops short, at the " +
+                            std::to_string(longestRecording_bytes) + " bytes a recording may hold");
       }
       recordFile_.reset();
     }
     const std::optional<std::string> kept = keptPath();
     if (kept && recorder_->longestFlight() > 0) {
+      const std::optional<std::string> text = recorder_->longestFlightText();
       const KeptFlight outcome =
-          keepIfLonger(*kept, recorder_->longestFlight(), recorder_->longestFlightText());
+          text ? keepIfLonger(*kept, recorder_->longestFlight(), *text)
+               : tooLongToKeep(*kept, recorder_->longestFlight(), recorder_->mostHeld_bytes());
       if (isatty(STDERR_FILENO))
         messages_.push_back(longestFlightLine(recorder_->longestFlight(), outcome, *kept));
     }

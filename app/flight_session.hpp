@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/file_written_whole.hpp"
 #include "app/host_options.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix/file_written_whole.hpp"
-#include "platform/recording/flight_reader.hpp"
-#include "platform/recording/flight_writer.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
+#include "recordings/flight_reader.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
+#include "recordings/flight_writer.hpp"
 
 namespace cavedart::app {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dots/font_file.hpp"
+#include "screen_picture/font_file.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_frame/frame_pace.hpp"
+#include "frame_handling/frame_pace.hpp"
 
 namespace cavedart::app {
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/recording/flight_reader.hpp"
+#include "recordings/flight_reader.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -46,6 +46,13 @@ KeptFlight keepIfLonger(const std::string& path, std::uint64_t flight_frames, st
   kept.problem = platform::makeFolders(path.substr(0, slash == std::string::npos ? 0 : slash));
   if (!kept.problem) kept.problem = platform::writeFileWhole(path, recording, write);
   kept.replaced = !kept.problem;
+  return kept;
+}
+
+KeptFlight tooLongToKeep(const std::string& path, std::uint64_t flight_frames, std::size_t most_bytes) {
+  KeptFlight kept{keptFlightFrames(path), false, std::nullopt};
+  if (flight_frames > kept.before_frames)
+    kept.problem = "its recording is longer than the " + std::to_string(most_bytes) + " bytes held of it";
   return kept;
 }
 

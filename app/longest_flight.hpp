@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/file_written_whole.hpp"
+#include "app/file_written_whole.hpp"
 
 namespace cavedart::app {
 
@@ -26,6 +26,10 @@ struct KeptFlight {
 // so a full disk or a crash leaves the old one as it was.
 KeptFlight keepIfLonger(const std::string& path, std::uint64_t flight_frames, std::string_view recording,
                         platform::WriteCall write = nullptr);
+
+// A flight whose recording was too long to hold (longer than `most_bytes`): kept in no case, which is a
+// problem only where it was longer than the one kept.
+KeptFlight tooLongToKeep(const std::string& path, std::uint64_t flight_frames, std::size_t most_bytes);
 
 // The line standard error gets at the end of a game.
 std::string longestFlightLine(std::uint64_t flight_frames, const KeptFlight& kept, const std::string& path);

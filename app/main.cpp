@@ -14,14 +14,15 @@
 #include "app/flight_session.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
+#include "app/posix_fault_traps.hpp"
 #include "app/version_text.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
+#include "hosts/terminal/present/terminfo_entry.hpp"
+#include "hosts/terminal/terminal_host.hpp"
+#include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/posix/posix_fault_traps.hpp"
-#include "platform/terminal/present/terminfo_entry.hpp"
-#include "platform/terminal/terminal_host.hpp"
-#include "platform/terminal/tty.hpp"
+#include "signals/signal_watch.hpp"
 
 namespace {
 
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     case HostOptions::Action::play:
       break;
   }
+  // From before the recording's file is made to after it is committed, whichever host plays
+  holdEndingSignals();
   if (playsInWindow(options.host)) return playInWindow(options);
   return play(options);
 }

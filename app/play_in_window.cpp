@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/flight_session.hpp"
+#include "app/posix_fault_traps.hpp"
 #include "app/start_failure.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font_file.hpp"
+#include "hosts/window/window_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/posix/posix_fault_traps.hpp"
-#include "platform/window/window_host.hpp"
+#include "screen_picture/font_file.hpp"
 
 namespace {
 

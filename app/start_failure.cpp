@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "platform/window/message_box.hpp"
+#include "hosts/window/message_box.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -5,7 +5,36 @@ target_include_directories(cavedart_web PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/gene
 target_link_libraries(cavedart_web PRIVATE cavedart_game cavedart_platform_web cavedart_recording)
 set_target_properties(cavedart_web PROPERTIES OUTPUT_NAME cavedart RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 cavedart_set_options(cavedart_web)
-# Asyncify: the program's waits give the page back to the browser and resume where they were.
+# Asyncify: the program's waits give the page back to the browser and resume where they were. An ES
+# module whose default export the page's script starts with its side of the bridge: no globals.
 target_link_options(cavedart_web PRIVATE -sASYNCIFY -sENVIRONMENT=web -sFILESYSTEM=0
-                                         -sEXPORTED_RUNTIME_METHODS=ccall)
+                                         -sEXPORTED_RUNTIME_METHODS=ccall -sMODULARIZE -sEXPORT_ES6
+                                         -sEXPORT_NAME=createProgram)
 add_dependencies(cavedart_web cavedart_page_files)
+
+# The service worker, with the names of every file of the page and a hash of their bytes, and the
+# compressed copies beside the files.
+set(page_dir ${CMAKE_BINARY_DIR}/page)
+get_property(page_files GLOBAL PROPERTY cavedart_page_files)
+set(page_names "")
+set(compressed "")
+foreach(file ${page_files} ${page_dir}/cavedart.js ${page_dir}/cavedart.wasm ${page_dir}/service_worker.js)
+  get_filename_component(name ${file} NAME)
+  if(NOT name STREQUAL "service_worker.js")
+    list(APPEND page_names ${name})
+  endif()
+  if(NOT name MATCHES "\\.png$")
+    list(APPEND compressed ${file}.gz ${file}.br)
+  endif()
+endforeach()
+string(REPLACE ";" "," page_names "${page_names}")
+set(worker_source ${PROJECT_SOURCE_DIR}/hosts/web/page/service_worker.js)
+add_custom_command(
+  OUTPUT ${page_dir}/service_worker.js
+  BYPRODUCTS ${compressed}
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DFILES=${page_names} -DWORKER_SOURCE=${worker_source}
+          -P ${PROJECT_SOURCE_DIR}/hosts/web/stamp_page.cmake
+  DEPENDS cavedart_web ${page_files} ${worker_source} ${PROJECT_SOURCE_DIR}/hosts/web/stamp_page.cmake
+  COMMENT "Stamping the page's service worker and compressing the page's files"
+  VERBATIM)
+add_custom_target(cavedart_page ALL DEPENDS ${page_dir}/service_worker.js)

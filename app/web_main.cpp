@@ -9,14 +9,14 @@
 #include "app/version.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font.hpp"
+#include "hosts/web/page_bridge.hpp"
+#include "hosts/web/page_options.hpp"
+#include "hosts/web/web_fault_traps.hpp"
+#include "hosts/web/web_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
-#include "platform/web/page_bridge.hpp"
-#include "platform/web/page_options.hpp"
-#include "platform/web/web_fault_traps.hpp"
-#include "platform/web/web_host.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
+#include "screen_picture/font.hpp"
 
 namespace {
 
@@ -43,7 +43,8 @@ int play(const PageOptions& options, const dots::Font& font) {
       [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
   const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
   recorder.finish(status);
-  keepLongestFlight(recorder.longestFlight(), recorder.longestFlightText());
+  if (const std::optional<std::string> longest = recorder.longestFlightText())
+    keepLongestFlight(recorder.longestFlight(), *longest);
   return status;
 }
 

@@ -9,10 +9,10 @@
 
 #include "bench/allocation_count.hpp"
 #include "bench/present_flight.hpp"
-#include "platform/dots/font_file.hpp"
-#include "platform/dots/page_dots.hpp"
-#include "platform/dots/picture_fit.hpp"
-#include "platform/dots/pixel_map.hpp"
+#include "screen_picture/font_file.hpp"
+#include "screen_picture/page_dots.hpp"
+#include "screen_picture/picture_fit.hpp"
+#include "screen_picture/pixel_map.hpp"
 
 namespace cavedart::bench {
 namespace {

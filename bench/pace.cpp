@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/terminal_host.hpp"
+#include "hosts/terminal/terminal_host.hpp"
 
 namespace {
 

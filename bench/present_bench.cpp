@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/present_flight.hpp"
-#include "platform/code_page_437.hpp"
-#include "platform/terminal/present/colour_palette.hpp"
-#include "platform/terminal/present/glyph_output.hpp"
-#include "platform/terminal/present/presenter.hpp"
+#include "hosts/terminal/present/colour_palette.hpp"
+#include "hosts/terminal/present/glyph_output.hpp"
+#include "hosts/terminal/present/presenter.hpp"
+#include "pc_text/code_page_437.hpp"
 
 namespace cavedart::bench {
 namespace {

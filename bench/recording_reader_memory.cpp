@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/recording/flight_reader.hpp"
+#include "recordings/flight_reader.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording/flight_writer.hpp"
+#include "recordings/flight_writer.hpp"
 
 namespace {
 

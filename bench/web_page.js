@@ -27,7 +27,7 @@ function browserCpu_s(browser) {
     try {
       stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
     } catch {
-      continue;  // gone meanwhile
+      continue; // gone meanwhile
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     if (Number(fields[2]) !== browser.chromium.pid) continue;
@@ -43,7 +43,7 @@ async function cpuPerSecond(browser) {
   const started = Date.now();
   await sleep(measure_s * 1000);
   const elapsed_s = (Date.now() - started) / 1000;
-  const task = (await taskTime_s(browser) - startTask_s) / elapsed_s;
+  const task = ((await taskTime_s(browser)) - startTask_s) / elapsed_s;
   const whole = (browserCpu_s(browser) - startBrowser_s) / elapsed_s;
   return `${(100 * task).toFixed(1)} % of a core on the page's main thread, ${(100 * whole).toFixed(1)} % in all the browser's processes`;
 }
@@ -66,8 +66,11 @@ async function main() {
     await browser.tools.send('Performance.enable');
     console.log(`CPU in flight    ${await cpuPerSecond(browser)}`);
     await browser.key('keyDown', 'ArrowUp');
-    await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again')),
-                30000);
+    await until(
+      'the prompt',
+      async () => (await browser.look()).text.some((line) => line.includes('Play again')),
+      30000,
+    );
     await browser.key('keyUp', 'ArrowUp');
     console.log(`CPU at prompt    ${await cpuPerSecond(browser)}`);
   } finally {

@@ -12,7 +12,7 @@ function(cavedart_set_options target)
     target_compile_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
     target_link_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
     # Its libc++ lacks a few C++20 headers, which the compatibility folder supplies
-    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/platform/web/compat)
+    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/hosts/web/compat)
   endif()
   if(CAVEDART_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/argument.hpp"
+#include "console/optional_argument.hpp"
 #include "platform/display.hpp"
 
 namespace cavedart {

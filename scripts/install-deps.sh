@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
-# build and run the tests, "ci" for the fuzz targets and the format check, "package" to make and check the
+# build and run the tests, "ci" for the fuzz targets and the format checks (with the scripts' linter and
+# formatter from npm, as package-lock.json pins them), "package" to make and check the
 # Debian package (beside what "play" needs), "web" to build the web page.
 set -euo pipefail
 case "${1:-test}" in
   play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev console-data libpng-dev libsdl2-dev) ;;
   test) packages=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev zlib1g-dev console-data libpng-dev emscripten chromium node-ws libsdl2-dev libx11-dev
-                  xvfb xdotool imagemagick x11-xserver-utils xterm libxdamage-dev) ;;
-  ci) packages=(clang-format clang-16 libclang-rt-16-dev) ;;
+                  libvterm-dev zlib1g-dev console-data libpng-dev emscripten brotli chromium node-ws libsdl2-dev
+                  libx11-dev xvfb xdotool imagemagick x11-xserver-utils xterm libxdamage-dev) ;;
+  ci) packages=(clang-format clang-16 libclang-rt-16-dev nodejs) ;;
   package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
-  # The web page: Emscripten, the font it is built with, Python's static server, and what the native
-  # build of the icon tool that draws the page's icons needs
-  web) packages=(cmake ninja-build emscripten console-data python3 pkg-config g++ libncurses-dev zlib1g-dev
+  # The web page: Emscripten, the font it is built with, brotli for its compressed files, Python's static
+  # server, and what the native build of the icon tool that draws the page's icons needs
+  web) packages=(cmake ninja-build emscripten brotli console-data python3 pkg-config g++ libncurses-dev zlib1g-dev
                  libpng-dev libsdl2-dev) ;;
   *) echo "usage: $0 [play|test|ci|package|web]" >&2; exit 2 ;;
 esac
@@ -20,7 +21,15 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-((${#missing[@]})) || exit 0
+# Debian's nodejs comes without npm, which a nodejs of another source may hold
+if [ "${1:-test}" = ci ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+npm_tools() {
+  if [ "${1:-test}" = ci ]; then (cd "$(dirname "$0")/.." && npm ci --no-audit --no-fund --loglevel=error); fi
+}
+if ((${#missing[@]} == 0)); then
+  npm_tools "$@"
+  exit 0
+fi
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
@@ -51,3 +60,4 @@ apt_get() {
 }
 apt_get update -qq
 apt_get install -y -qq "${missing[@]}"
+npm_tools "$@"

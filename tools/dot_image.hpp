@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/dots/page_dots.hpp"
+#include "screen_picture/page_dots.hpp"
 
 namespace cavedart::tools {
 

@@ -13,11 +13,11 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font_file.hpp"
-#include "platform/dots/page_dots.hpp"
-#include "platform/dots/picture_fit.hpp"
-#include "platform/dots/pixel_map.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
+#include "screen_picture/font_file.hpp"
+#include "screen_picture/page_dots.hpp"
+#include "screen_picture/picture_fit.hpp"
+#include "screen_picture/pixel_map.hpp"
 #include "tools/dot_image.hpp"
 #include "tools/png_file.hpp"
 

@@ -10,7 +10,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # A pixel's four bytes a line
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
 file(WRITE ${OUTPUT} "// Made by the build from the icon it draws; do not edit.
-#include \"platform/window/window_icon.hpp\"
+#include \"hosts/window/window_icon.hpp\"
 
 namespace cavedart::platform::window {
 namespace {

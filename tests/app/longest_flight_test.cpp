@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
-#include "platform/posix/file_written_whole.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -101,6 +101,19 @@ TEST_F(LongestFlight, AKeptFileThatDoesNotReadCountsAsNone) {
   platform::writeFileWhole(kept_, "cavedart flight 1\nversion 1\n");
   EXPECT_EQ(keptFlightFrames(kept_), 0u);
   EXPECT_TRUE(keepIfLonger(kept_, 5, recordingOf(5)).replaced);
+}
+
+// Too long to have been held, a flight is never kept; said only where it was the longer.
+TEST_F(LongestFlight, TooLongToHoldIsNotKeptAndSaysWhyWhereItWasLonger) {
+  ASSERT_TRUE(keepIfLonger(kept_, 30, recordingOf(30)).replaced);
+  const KeptFlight shorter = tooLongToKeep(kept_, 20, 1 << 20);
+  EXPECT_EQ(shorter.problem, std::nullopt);
+  const KeptFlight longer = tooLongToKeep(kept_, 90, 1 << 20);
+  EXPECT_FALSE(longer.replaced);
+  EXPECT_EQ(longestFlightLine(90, longer, "/s/l.flight"),
+            "cavedart: longest flight: 90 columns; not kept in /s/l.flight: its recording is longer than the "
+            "1048576 bytes held of it (the one kept before stays)");
+  EXPECT_EQ(contentOf(kept_), recordingOf(30));
 }
 
 TEST(LongestFlightLine, SaysTheGamesFlightAndTheKeptOne) {

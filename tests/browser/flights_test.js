@@ -12,7 +12,8 @@ const zlib = require('zlib');
 const { runScenario, sleep, until } = require('./page_driver');
 
 // Down from the first frame: the ship crashes into the floor in the 20th; then the prompt for a minute.
-const crashIntoTheFloor = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\n' +
+const crashIntoTheFloor =
+  'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\n' +
   'output console\nd a 50\nf a20\nw 60000\nend 0\n';
 
 function linkWord(text) {
@@ -27,30 +28,42 @@ function showsText(picture, text) {
 function differencesFromNative(browser, recording, picture) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
   fs.writeFileSync(file, recording);
-  const output = childProcess.execFileSync(browser.reader,
-                                           [path.join(browser.pageDir, 'font.psf'), '--replay', file, picture]);
+  const output = childProcess.execFileSync(browser.reader, [
+    path.join(browser.pageDir, 'font.psf'),
+    '--replay',
+    file,
+    picture,
+  ]);
   fs.rmSync(path.dirname(file), { recursive: true });
   return JSON.parse(output);
 }
 
 // A picture of the prompt; while the page loads anew there is none to take.
 async function promptPicture(browser, deadline_ms) {
-  return until('the prompt', async () => {
-    try {
-      const picture = await browser.snap();
-      return showsText(browser.read(picture), 'Play again?(y/n)') && picture;
-    } catch (error) {
-      if (browser.errors.length > 0) throw error;
-      return false;
-    }
-  }, deadline_ms);
+  return until(
+    'the prompt',
+    async () => {
+      try {
+        const picture = await browser.snap();
+        return showsText(browser.read(picture), 'Play again?(y/n)') && picture;
+      } catch (error) {
+        if (browser.errors.length > 0) throw error;
+        return false;
+      }
+    },
+    deadline_ms,
+  );
 }
 
 function statusOf(browser, wanted) {
-  return until(`the page to say ${wanted}`, async () => {
-    const text = await browser.status();
-    return text.includes(wanted) && text;
-  }, 10000);
+  return until(
+    `the page to say ${wanted}`,
+    async () => {
+      const text = await browser.status();
+      return text.includes(wanted) && text;
+    },
+    10000,
+  );
 }
 
 function readerOutput(browser, ...words) {
@@ -64,10 +77,14 @@ const scenarios = {
     const recording = readerOutput(browser, '--steered-recording', '100000000', '600');
     await browser.start(`#flight=${linkWord(recording)}`);
     const pictures = [];
-    await until('the end', async () => {
-      pictures.push(await browser.snap());
-      return (await browser.status()).includes('ended');
-    }, 30000);
+    await until(
+      'the end',
+      async () => {
+        pictures.push(await browser.snap());
+        return (await browser.status()).includes('ended');
+      },
+      30000,
+    );
     const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
     fs.writeFileSync(file, recording);
     const matches = JSON.parse(readerOutput(browser, '--pages', file, ...pictures));
@@ -95,8 +112,11 @@ const scenarios = {
     await browser.key('keyDown', 'Escape');
     await browser.key('keyUp', 'Escape');
     assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
-    assert.equal(await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"), null,
-                 'a replay is not recorded');
+    assert.equal(
+      await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"),
+      null,
+      'a replay is not recorded',
+    );
   },
 
   // A game played on the page is kept as it goes; natively it replays to the prompt the page showed; its
@@ -144,8 +164,10 @@ const scenarios = {
     assert.match(await statusOf(browser, 'cannot run'), /the recording in the address cannot be read/);
     await browser.stop();
     await browser.start(`#flight=${linkWord('cavedart flight 1\nversion 1\n')}`, { firstFrame: false });
-    assert.match(await statusOf(browser, 'cannot run'),
-                 /the recording cannot be read: line 3: the header wants 'frame_ns \.\.\.' here/);
+    assert.match(
+      await statusOf(browser, 'cannot run'),
+      /the recording cannot be read: line 3: the header wants 'frame_ns \.\.\.' here/,
+    );
   },
 };
 

@@ -2,7 +2,7 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 
 namespace cavedart::browser_tests {
 namespace {

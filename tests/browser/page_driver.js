@@ -12,8 +12,14 @@ const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
 
-const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                       '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const contentTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -100,7 +106,9 @@ class DevTools {
 
   async evaluate(expression) {
     const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true,
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
     });
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
@@ -146,9 +154,18 @@ class Browser {
     this.server = await serve(this.pageDir);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
-    const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                   '--disable-component-update', '--disable-sync', '--window-size=1024,800',
-                   `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', 'about:blank'];
+    const flags = [
+      '--headless=new',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--window-size=1024,800',
+      `--user-data-dir=${this.profile}`,
+      '--remote-debugging-port=0',
+      'about:blank',
+    ];
     if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
     // In a process group of its own, so that its helpers go with it
     this.chromium = childProcess.spawn(process.env.CHROMIUM || 'chromium', flags, { stdio: 'ignore', detached: true });
@@ -157,8 +174,11 @@ class Browser {
     this.killOnExit = () => process.kill(-group, 'SIGKILL');
     process.once('exit', this.killOnExit);
     const portFile = path.join(this.profile, 'DevToolsActivePort');
-    await until('Chromium to listen', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
-                30000);
+    await until(
+      'Chromium to listen',
+      () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'),
+      30000,
+    );
     this.port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
     const targets = JSON.parse(await askDevTools(this.port, '/json/list'));
     this.target = targets.find((target) => target.type === 'page');
@@ -166,7 +186,8 @@ class Browser {
     await this.tools.send('Page.enable');
     // What the page's script threw or reported as an error, for the test to find none
     this.tools.on('Runtime.exceptionThrown', ({ exceptionDetails }) =>
-      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text));
+      this.errors.push(exceptionDetails.exception?.description || exceptionDetails.text),
+    );
     this.tools.on('Runtime.consoleAPICalled', ({ type, args }) => {
       if (type === 'error') this.errors.push(args.map((arg) => arg.value ?? arg.description).join(' '));
     });
@@ -177,7 +198,12 @@ class Browser {
     });
     await this.tools.send('Log.enable');
     if (phone) {
-      await this.tools.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+      await this.tools.send('Emulation.setDeviceMetricsOverride', {
+        width: 390,
+        height: 844,
+        deviceScaleFactor: 1,
+        mobile: true,
+      });
       await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
@@ -185,8 +211,11 @@ class Browser {
     const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
     await this.tools.send('Page.navigate', { url: address });
     if (!firstFrame) return;
-    await until('the first frame', () => this.tools.evaluate(
-      "performance.getEntriesByName('first-frame').length > 0"), 30000);
+    await until(
+      'the first frame',
+      () => this.tools.evaluate("performance.getEntriesByName('first-frame').length > 0"),
+      30000,
+    );
   }
 
   // Ends what start began, however far it came; the Browser can start again after.
@@ -251,7 +280,11 @@ class Browser {
     await closed;
     await this.tools.send('Network.enable');
     await this.tools.send('Network.emulateNetworkConditions', {
-      offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      offline: true,
+      latency: 0,
+      downloadThroughput: -1,
+      uploadThroughput: -1,
+    });
   }
 
   async type(...names) {

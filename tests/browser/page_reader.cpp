@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dots/font.hpp"
-#include "platform/dots/page_dots.hpp"
+#include "screen_picture/font.hpp"
+#include "screen_picture/page_dots.hpp"
 #include "tests/browser/native_frames.hpp"
 #include "tests/support/replayed_page.hpp"
 

@@ -9,13 +9,20 @@ const { runScenario, sleep, until } = require('./page_driver');
 async function crash(browser) {
   await browser.start('?fps=50');
   await browser.key('keyDown', 'ArrowUp');
-  const crashed = await until('the crash', async () => {
-    const picture = await browser.look();
-    return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
-  }, 20000);
+  const crashed = await until(
+    'the crash',
+    async () => {
+      const picture = await browser.look();
+      return picture.text.some((line) => line.includes('GAME OVER!')) && picture;
+    },
+    20000,
+  );
   await browser.key('keyUp', 'ArrowUp');
-  await until('the prompt', async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
-              5000);
+  await until(
+    'the prompt',
+    async () => (await browser.look()).text.some((line) => line.includes('Play again?(y/n)')),
+    5000,
+  );
   return crashed;
 }
 
@@ -76,12 +83,22 @@ const stubbedGamepads = `(() => {
 })()`;
 const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
 
+// What the page's Content-Security-Policy refused, from the page's start on.
+const policyViolations = `(() => {
+  window.violations = [];
+  document.addEventListener('securitypolicyviolation', (event) => violations.push(\`\${event.violatedDirective} \${event.blockedURI}\`));
+})()`;
+
 // What the page says once the game has ended.
 function endOf(browser) {
-  return until('the end', async () => {
-    const text = await browser.status();
-    return text.includes('ended') && text;
-  }, 5000);
+  return until(
+    'the end',
+    async () => {
+      const text = await browser.status();
+      return text.includes('ended') && text;
+    },
+    5000,
+  );
 }
 
 const scenarios = {
@@ -95,12 +112,18 @@ const scenarios = {
     }
     const seen = pictures.map((file, i) => {
       const picture = browser.read(file);
-      assert.notEqual(picture.exactFrame, null,
-                      `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`);
+      assert.notEqual(
+        picture.exactFrame,
+        null,
+        `picture ${i} is none of the native frames: ${JSON.stringify(picture.nearestOther)}`,
+      );
       return picture.exactFrame;
     });
     assert.ok(seen[0] >= 1, `the first picture is frame ${seen[0]}`);
-    assert.ok(seen.every((frame, i) => i === 0 || frame >= seen[i - 1]), `frames out of order: ${seen}`);
+    assert.ok(
+      seen.every((frame, i) => i === 0 || frame >= seen[i - 1]),
+      `frames out of order: ${seen}`,
+    );
     assert.ok(seen[seen.length - 1] > seen[0], `the page did not go on from frame ${seen[0]}`);
   },
 
@@ -121,8 +144,10 @@ const scenarios = {
     const drawn = after.frames[0] - before.frames[0];
     const climbed = before.ship[0] - after.ship[0];
     // The frames the page drew while the key was down, counted by the cave, not by the clock
-    assert.ok(Math.abs(climbed - drawn) <= 1,
-              `held for ${heldFrames} frame times (${drawn} frames drawn), the ship climbed ${climbed} rows`);
+    assert.ok(
+      Math.abs(climbed - drawn) <= 1,
+      `held for ${heldFrames} frame times (${drawn} frames drawn), the ship climbed ${climbed} rows`,
+    );
     assert.ok(climbed >= 1, 'the ship did not climb');
 
     await sleep(2 * frame_ms);
@@ -157,14 +182,18 @@ const scenarios = {
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
     // Starting again is a new page, with a new game
     await browser.tools.evaluate("document.querySelector('#status button').click()");
-    await until('the new game', async () => {
-      try {
-        const picture = await browser.look();
-        return (await browser.status()) === '' && picture.ship !== null;
-      } catch {
-        return false;  // the old page has gone and the new one is not there yet
-      }
-    }, 10000);
+    await until(
+      'the new game',
+      async () => {
+        try {
+          const picture = await browser.look();
+          return (await browser.status()) === '' && picture.ship !== null;
+        } catch {
+          return false; // the old page has gone and the new one is not there yet
+        }
+      },
+      10000,
+    );
   },
 
   // Ctrl-G at the prompt beeps, through Web Audio; Ctrl-C: "*Break*" and the return prompt are drawn
@@ -181,16 +210,24 @@ const scenarios = {
     })()`);
     await browser.key('keyDown', 'Control');
     await browser.type('g');
-    const tones = await until('the beep', () => browser.tools.evaluate('window.tones.length > 0 && window.tones'), 5000);
+    const tones = await until(
+      'the beep',
+      () => browser.tools.evaluate('window.tones.length > 0 && window.tones'),
+      5000,
+    );
     assert.equal(tones.length, 1);
     assert.equal(tones[0].type, 'square');
     assert.ok(Math.abs(tones[0].hz - 1193182 / 1331) < 0.01, `a beep of ${tones[0].hz} Hz`);
     await browser.type('c');
     await browser.key('keyUp', 'Control');
-    await until('the return prompt', async () => {
-      const text = (await browser.look()).text.join('\n');
-      return text.includes('*Break*') && text.includes('Hit any key to return to system');
-    }, 5000);
+    await until(
+      'the return prompt',
+      async () => {
+        const text = (await browser.look()).text.join('\n');
+        return text.includes('*Break*') && text.includes('Hit any key to return to system');
+      },
+      5000,
+    );
     assert.equal(await browser.status(), '', 'the game ended before its return prompt had a key');
     await browser.type('n');
     assert.match(await endOf(browser), /exit status 130\b/);
@@ -204,12 +241,16 @@ const scenarios = {
     // A headless browser has no window whose focus could go elsewhere, so its blur comes as the
     // browser would send it; another tab really hides the page.
     const ways = [
-      { name: 'the window loses the focus',
+      {
+        name: 'the window loses the focus',
         lose: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('blur'))"),
-        regain: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('focus'))") },
-      { name: 'another tab hides the page',
+        regain: () => browser.tools.evaluate("window.dispatchEvent(new FocusEvent('focus'))"),
+      },
+      {
+        name: 'another tab hides the page',
         lose: async () => (ways[1].other = await browser.openOtherTab()),
-        regain: () => browser.closeOtherTab(ways[1].other) },
+        regain: () => browser.closeOtherTab(ways[1].other),
+      },
     ];
     for (const { name, lose, regain } of ways) {
       await browser.key('keyDown', 'ArrowUp');
@@ -240,9 +281,17 @@ scenarios.touchSteering = async (browser) => {
   const frame_ms = 200;
   await browser.start(`?fps=${1000 / frame_ms}`, { phone: true });
   for (const name of ['Up', 'Down', 'Left', 'Right', 'Escape', 'Enter', 'Keyboard']) await browser.centreOf(name);
-  const held = await holdFor(browser, () => browser.touch(1, 'Down'), () => browser.lift(1), 5, frame_ms);
-  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
-            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  const held = await holdFor(
+    browser,
+    () => browser.touch(1, 'Down'),
+    () => browser.lift(1),
+    5,
+    frame_ms,
+  );
+  assert.ok(
+    Math.abs(held.moved - held.drawn) <= 1,
+    `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`,
+  );
   assert.ok(held.moved >= 1, 'the ship did not move down');
 
   await sleep(2 * frame_ms);
@@ -255,7 +304,7 @@ scenarios.touchSteering = async (browser) => {
   await browser.touch(1, 'Up');
   await sleep(2 * frame_ms);
   await browser.touch(2, 'Down');
-  assert.ok(await driftOver(browser, 3, frame_ms) >= 2, 'the second finger does not steer');
+  assert.ok((await driftOver(browser, 3, frame_ms)) >= 2, 'the second finger does not steer');
   await browser.lift(2);
   await sleep(frame_ms);
   assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on after the last finger let go');
@@ -270,16 +319,38 @@ scenarios.mouseControls = async (browser) => {
   await assert.rejects(browser.centreOf('Down'), /no button/, 'the controls show without a touch screen');
   await browser.tools.evaluate("document.getElementById('show-controls').click()");
   const { x, y } = await browser.centreOf('Down');
-  const mouse = (type) => browser.tools.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+  const mouse = (type) =>
+    browser.tools.send('Input.dispatchMouseEvent', {
+      type,
+      x,
+      y,
+      button: 'left',
+      buttons: type === 'mousePressed' ? 1 : 0,
+      clickCount: 1,
+    });
   await mouse('mouseMoved');
-  const held = await holdFor(browser, () => mouse('mousePressed'), () => mouse('mouseReleased'), 5, frame_ms);
-  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
-            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  const held = await holdFor(
+    browser,
+    () => mouse('mousePressed'),
+    () => mouse('mouseReleased'),
+    5,
+    frame_ms,
+  );
+  assert.ok(
+    Math.abs(held.moved - held.drawn) <= 1,
+    `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`,
+  );
   assert.ok(held.moved >= 1, 'the ship did not move down');
   // Held and dragged off the control, the mouse lets go of it
   await mouse('mousePressed');
   await sleep(2 * frame_ms);
-  await browser.tools.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: x + 200, y, button: 'left', buttons: 1 });
+  await browser.tools.send('Input.dispatchMouseEvent', {
+    type: 'mouseMoved',
+    x: x + 200,
+    y,
+    button: 'left',
+    buttons: 1,
+  });
   await sleep(frame_ms);
   assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with the mouse off the control');
   await mouse('mouseReleased');
@@ -297,19 +368,46 @@ scenarios.answers = async (browser) => {
   await crashWith(browser, ...upByTouch);
   await browser.tap('Keyboard');
   // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
-  await until('the typing field to take the focus',
-              async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing', 5000);
+  await until(
+    'the typing field to take the focus',
+    async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing',
+    5000,
+  );
   // As a phone's keyboard types: text with no physical key, and an Enter without a key code
   await browser.tools.send('Input.insertText', { text: 'x' });
-  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
-  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: '', windowsVirtualKeyCode: 8 });
+  await browser.tools.send('Input.dispatchKeyEvent', {
+    type: 'keyDown',
+    key: 'Backspace',
+    code: '',
+    windowsVirtualKeyCode: 8,
+  });
+  await browser.tools.send('Input.dispatchKeyEvent', {
+    type: 'keyUp',
+    key: 'Backspace',
+    code: '',
+    windowsVirtualKeyCode: 8,
+  });
   await browser.tools.send('Input.insertText', { text: 'n' });
   // The cursor blinks in the cell after the answer and reads as no character while on: only a picture
   // caught while it is off shows the answer alone, and a sanitizer build's reader takes seconds a look
-  await until('the typed answer', async () => (await browser.look()).text.some((line) => /Play again\?\(y\/n\)\s*n\s*$/.test(line)), 20000);
+  await until(
+    'the typed answer',
+    async () => (await browser.look()).text.some((line) => /Play again\?\(y\/n\)\s*n\s*$/.test(line)),
+    20000,
+  );
   assert.equal(await browser.tools.evaluate("document.getElementById('typing').value"), '');
-  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
-  await browser.tools.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: '', windowsVirtualKeyCode: 13 });
+  await browser.tools.send('Input.dispatchKeyEvent', {
+    type: 'keyDown',
+    key: 'Enter',
+    code: '',
+    windowsVirtualKeyCode: 13,
+  });
+  await browser.tools.send('Input.dispatchKeyEvent', {
+    type: 'keyUp',
+    key: 'Enter',
+    code: '',
+    windowsVirtualKeyCode: 13,
+  });
   assert.match(await endOf(browser), /ended: you stopped it \(exit status 0\)/);
 
   await browser.stop();
@@ -324,10 +422,19 @@ scenarios.answers = async (browser) => {
 scenarios.gamepad = async (browser) => {
   const frame_ms = 200;
   await browser.start(`?fps=${1000 / frame_ms}`, { before: stubbedGamepads });
-  const setPad = (pressed, axes) => browser.tools.evaluate(`setTestPad(${JSON.stringify(pressed)}, ${JSON.stringify(axes)})`);
-  const held = await holdFor(browser, () => setPad([pad.down]), () => setPad([]), 5, frame_ms);
-  assert.ok(Math.abs(held.moved - held.drawn) <= 1,
-            `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`);
+  const setPad = (pressed, axes) =>
+    browser.tools.evaluate(`setTestPad(${JSON.stringify(pressed)}, ${JSON.stringify(axes)})`);
+  const held = await holdFor(
+    browser,
+    () => setPad([pad.down]),
+    () => setPad([]),
+    5,
+    frame_ms,
+  );
+  assert.ok(
+    Math.abs(held.moved - held.drawn) <= 1,
+    `held for 5 frame times (${held.drawn} frames drawn), the ship moved ${held.moved} rows`,
+  );
   assert.ok(held.moved >= 1, 'the ship did not move down');
 
   await setPad([pad.up]);
@@ -336,26 +443,41 @@ scenarios.gamepad = async (browser) => {
   await sleep(frame_ms);
   assert.equal(await driftOver(browser, 3, frame_ms), 0, 'the ship flew on with its pad unplugged');
 
-  await crashWith(browser, () => setPad([], [0, -0.8]), () => setPad([]));
+  await crashWith(
+    browser,
+    () => setPad([], [0, -0.8]),
+    () => setPad([]),
+  );
   // Held, "y" repeats at the PC's typematic pace: half a second, then 10.9 a second
   const pressedAt = Date.now();
   await setPad([pad.north]);
   await sleep(1500);
   await setPad([]);
   const held_ms = Date.now() - pressedAt;
-  const answer = await until('the repeats', async () => {
-    const line = (await browser.look()).text.find((text) => text.includes('Play again?(y/n)'));
-    return /y+\s*$/.test(line) && line.match(/y+\s*$/)[0].trim();
-  }, 20000);  // long enough to catch the blinking cursor off (see the typed answer above)
+  const answer = await until(
+    'the repeats',
+    async () => {
+      const line = (await browser.look()).text.find((text) => text.includes('Play again?(y/n)'));
+      return /y+\s*$/.test(line) && line.match(/y+\s*$/)[0].trim();
+    },
+    20000,
+  ); // long enough to catch the blinking cursor off (see the typed answer above)
   const expected = 1 + Math.floor((held_ms - 500) / (1000 / 10.9)) + 1;
-  assert.ok(Math.abs(answer.length - expected) <= 2, `held ${held_ms} ms, "y" came ${answer.length} times, not about ${expected}`);
+  assert.ok(
+    Math.abs(answer.length - expected) <= 2,
+    `held ${held_ms} ms, "y" came ${answer.length} times, not about ${expected}`,
+  );
   await fliesOn(browser, async () => {
     await setPad([pad.south]);
-    await sleep(100);  // a frame of the page's poll at the least
+    await sleep(100); // a frame of the page's poll at the least
     await setPad([]);
   });
 
-  await crashWith(browser, () => setPad([pad.up]), () => setPad([]));
+  await crashWith(
+    browser,
+    () => setPad([pad.up]),
+    () => setPad([]),
+  );
   for (const button of [pad.west, pad.south]) {
     await setPad([button]);
     await sleep(100);
@@ -370,30 +492,65 @@ scenarios.offline = async (browser) => {
   const fs = require('fs');
   const path = require('path');
   const folder = process.env.CAVEDART_PAGE_DIR;
-  const bytes = fs.readdirSync(folder).reduce((sum, name) => sum + fs.statSync(path.join(folder, name)).size, 0);
+  // The compressed copies are for hosts that serve them in place of the plain files
+  const plain = fs.readdirSync(folder).filter((name) => !/\.(gz|br)$/.test(name));
+  const bytes = plain.reduce((sum, name) => sum + fs.statSync(path.join(folder, name)).size, 0);
   assert.ok(bytes < 400 * 1024, `the page's files come to ${bytes} bytes`);
 
   const frame_ms = 100;
-  await browser.start(`?fps=${1000 / frame_ms}`);
+  await browser.start(`?fps=${1000 / frame_ms}`, { before: policyViolations });
   // Every file of the page is kept, but the service worker, which the browser keeps itself
-  const files = fs.readdirSync(folder).filter((name) => name !== 'service_worker.js').sort();
-  const kept = await until('the files kept', () => browser.tools.evaluate(`navigator.serviceWorker.ready
-    .then(() => caches.open('cavedart')).then((cache) => cache.keys())
-    .then((requests) => [...new Set(requests.map((request) => new URL(request.url).pathname.slice(1)))].sort())
-    .then((names) => names.length >= ${files.length} && names)`), 10000);
+  const files = plain.filter((name) => name !== 'service_worker.js').sort();
+  const kept = await until(
+    'the files kept',
+    () =>
+      browser.tools.evaluate(`navigator.serviceWorker.ready
+    .then(() => caches.keys()).then((names) => names.find((name) => /^cavedart-[0-9a-f]{16}$/.test(name)))
+    .then((name) => name && caches.open(name)).then((cache) => cache && cache.keys())
+    .then((requests) => requests && [...new Set(requests.map((request) => new URL(request.url).pathname.slice(1)))].sort())
+    .then((names) => names && names.length >= ${files.length} && names)`),
+    10000,
+  );
   assert.deepEqual(kept, files);
   assert.equal(await browser.tools.evaluate("document.querySelector('link[rel=manifest]') !== null"), true);
-  const folderAddress = (await browser.tools.evaluate('location.href')).replace(/index\.html.*/, `?fps=${1000 / frame_ms}`);
+  const folderAddress = (await browser.tools.evaluate('location.href')).replace(
+    /index\.html.*/,
+    `?fps=${1000 / frame_ms}`,
+  );
   await browser.goOffline();
   // The folder's own address, as a home screen's icon opens it
   await browser.tools.send('Page.navigate', { url: folderAddress });
-  await until('the first frame offline', () => browser.tools.evaluate(
-    "document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0").catch(() => false), 30000);
+  await until(
+    'the first frame offline',
+    () =>
+      browser.tools
+        .evaluate("document.readyState === 'complete' && performance.getEntriesByName('first-frame').length > 0")
+        .catch(() => false),
+    30000,
+  );
   const before = await browser.look();
   await browser.type('ArrowDown');
   await sleep(3 * frame_ms);
   assert.equal((await browser.look()).ship[0] - before.ship[0], 1, 'offline, a tap does not move the ship');
   browser.errors = browser.errors.filter((error) => !/ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(error));
+
+  // All of it under the page's own policy, which holds: an inline script is refused, and only that
+  assert.equal(
+    await browser.tools.evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]').content"),
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; form-action 'none'",
+  );
+  assert.deepEqual(await browser.tools.evaluate('window.violations'), []);
+  await browser.tools.evaluate(`(() => {
+    const inline = document.createElement('script');
+    inline.textContent = 'window.inlineRan = true';
+    document.body.append(inline);
+  })()`);
+  await until('the refusal', () => browser.tools.evaluate('window.violations.length > 0'), 5000);
+  assert.deepEqual(await browser.tools.evaluate('[window.inlineRan === true, window.violations]'), [
+    false,
+    ['script-src-elem inline'],
+  ]);
+  browser.errors = browser.errors.filter((error) => !/Content Security Policy/.test(error));
 };
 
 // An address the page cannot play with is a message for the player, and no game.
@@ -417,8 +574,11 @@ scenarios.badAddress = async (browser) => {
   await browser.start('?fps=0', { firstFrame: false });
   await until('the message', () => browser.status(), 10000);
   await browser.tools.evaluate("document.querySelector('#status button').click()");
-  await until('the new game', () => browser.tools.evaluate(
-    "performance.getEntriesByName('first-frame').length > 0").catch(() => false), 10000);
+  await until(
+    'the new game',
+    () => browser.tools.evaluate("performance.getEntriesByName('first-frame').length > 0").catch(() => false),
+    10000,
+  );
   assert.equal(await browser.tools.evaluate('location.search'), '');
 };
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/machine.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 
 namespace cavedart::testing_input {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/text_screen.hpp"
-#include "platform/code_page_437.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
 #include "platform/display.hpp"
-#include "platform/scripted/scripted_platform.hpp"
-#include "platform/utf8.hpp"
 
 namespace cavedart {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/program_end.hpp"
 #include "tests/console/screen_picture.hpp"
 #include "tests/support/error_of.hpp"

@@ -15,8 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
-#include "platform/utf8.hpp"
+#include "pc_text/utf8.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -287,6 +288,30 @@ void PtyTerminal::send(const std::string& bytes) {
   }
 }
 
+void PtyTerminal::sendReading(const std::string& bytes) {
+  if (master_ < 0) return;
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t written = 0;
+  while (master_ >= 0 && running() && written < bytes.size()) {
+    pollfd fd{master_, POLLOUT, 0};
+    if (poll(&fd, 1, 10) > 0 && (fd.revents & POLLOUT) != 0) {
+      const ssize_t put = write(master_, bytes.data() + written, bytes.size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+    }
+    pump(milliseconds{0});
+  }
+  if (master_ >= 0) fcntl(master_, F_SETFL, flags);
+}
+
+std::optional<long> PtyTerminal::peakMemory_kb() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return std::nullopt;
+}
+
 void PtyTerminal::press(KeyPress key) {
   send(keyBytes(key, KeyAction::press, protocol_, controls_.keyboardFlags()));
 }
@@ -327,6 +352,15 @@ void PtyTerminal::resize(TerminalSize size) {
 
 void PtyTerminal::sendSignal(int signal) {
   if (running()) kill(pid_, signal);
+}
+
+void PtyTerminal::sendSignalUntilEnded(int signal, std::chrono::microseconds spacing) {
+  const auto until = std::chrono::steady_clock::now() + generousDeadline;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    kill(pid_, signal);
+    std::this_thread::sleep_for(spacing);
+    pump(milliseconds{0});
+  }
 }
 
 void PtyTerminal::closeTerminal() {

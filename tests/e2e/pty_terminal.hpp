@@ -87,6 +87,9 @@ class PtyTerminal {
   bool waitForQuiet(milliseconds quiet, milliseconds deadline = generousDeadline);
 
   void send(const std::string& bytes);
+  // Sends the bytes as fast as the program reads them, reading what it writes meanwhile, so that a
+  // flood of them cannot wait on a full terminal; stops when the program ends.
+  void sendReading(const std::string& bytes);
   void press(KeyPress key);
   void release(KeyPress key);
   void tap(KeyPress key);
@@ -103,12 +106,17 @@ class PtyTerminal {
 
   void resize(TerminalSize size);
   void sendSignal(int signal);
+  // Sends the signal again and again, `spacing` apart, until the program has ended: one of them comes
+  // at every moment of its end.
+  void sendSignalUntilEnded(int signal, std::chrono::microseconds spacing);
   // The terminal goes away: the program's side is hung up.
   void closeTerminal();
 
   // Waits for the program to end and reads the last of its output.
   std::optional<ProgramExit> waitForExit(milliseconds deadline = generousDeadline);
   bool running() const { return !exit_.has_value(); }
+  // The most resident memory the running program has had (since its exec); none once it has ended.
+  std::optional<long> peakMemory_kb() const;
   pid_t pid() const { return pid_; }
 
   TerminalSize size() const { return size_; }

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <variant>
 
-#include "platform/code_page_437.hpp"
-#include "platform/recording/flight_reader.hpp"
-#include "platform/utf8.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
+#include "recordings/flight_reader.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
@@ -216,6 +216,62 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
                          testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129},
                                          EndCase{"TerminalGone", 0, 129}),
                          caseName<EndCase>);
+
+struct TwoSignalsCase {
+  const char* name;
+  bool atPrompt;  // else in flight
+  int first;      // 0: the terminal goes away, and the kernel sends SIGHUP
+  int second;
+  int shellStatus;
+};
+
+class TwoSignals : public testing::TestWithParam<TwoSignalsCase> {};
+
+// As when a terminal is closed under a shell: the kernel's SIGHUP and the shell's own a fraction of a
+// millisecond apart, here a second signal every 0.2 ms until the end, so that one comes at every step
+// of it. The second only hurries the end: the recording and the longest flight are committed under
+// their names, with the status of the first.
+TEST_P(TwoSignals, LeaveARecordingThatReplaysAndTheLongestFlight) {
+  const TwoSignalsCase& row = GetParam();
+  StateFolder state;
+  const fs::path recordPath = state.folder() / "game.flight";
+  GameSession game{launchWith({"--record", recordPath.string()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  if (row.atPrompt) {
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  } else {
+    game.terminal.readFor(milliseconds{300});
+  }
+  if (row.first == 0) {
+    game.terminal.closeTerminal();
+  } else {
+    game.terminal.sendSignal(row.first);
+  }
+  game.terminal.sendSignalUntilEnded(row.second, std::chrono::microseconds{200});
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit) << "still running after its end";
+  EXPECT_EQ(exit->shellStatus, row.shellStatus);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(state.folder())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"cavedart", "game.flight"})) << "a temporary file is left";
+  const std::string recording = contentOf(recordPath);
+  const ReplayedPage replayed = replayedPage(recording);
+  EXPECT_EQ(replayed.exitStatus, row.shellStatus) << recording;
+  ASSERT_TRUE(fs::exists(state.kept())) << "no longest flight kept";
+  auto kept = platform::recording::readFlight(contentOf(state.kept()));
+  EXPECT_TRUE(std::holds_alternative<platform::recording::Flight>(kept)) << contentOf(state.kept());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TwoSignals,
+    testing::Values(TwoSignalsCase{"InFlightHupThenTerm", false, SIGHUP, SIGTERM, 129},
+                    TwoSignalsCase{"InFlightTerminalGoneThenHup", false, 0, SIGHUP, 129},
+                    TwoSignalsCase{"AtThePromptHupThenTerm", true, SIGHUP, SIGTERM, 129},
+                    TwoSignalsCase{"AtThePromptTerminalGoneThenTerm", true, 0, SIGTERM, 129},
+                    TwoSignalsCase{"AtThePromptIntThenQuit", true, SIGINT, SIGQUIT, 130}),
+    caseName<TwoSignalsCase>);
 
 // Kept at the end of the game, which says so on standard error (the terminal here) on the screen the
 // player gets back; -l replays it to the same prompt.

@@ -21,6 +21,7 @@ class StateFolder {
   StateFolder(const StateFolder&) = delete;
   StateFolder& operator=(const StateFolder&) = delete;
   std::string environment() const { return "XDG_STATE_HOME=" + path_.string(); }
+  const std::filesystem::path& folder() const { return path_; }
   std::filesystem::path kept() const { return path_ / "cavedart" / "longest.flight"; }
 
  private:

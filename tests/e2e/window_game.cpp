@@ -134,6 +134,7 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(errorFd, STDERR_FILENO);
+    for (int ignored : launch.ignoredSignals) ::signal(ignored, SIG_IGN);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }
@@ -271,6 +272,14 @@ void WindowGame::closeInput() {
 
 void WindowGame::sendSignal(int signal) {
   kill(pid_, signal);
+}
+
+void WindowGame::sendSignalUntilEnded(int signal, std::chrono::microseconds spacing) {
+  const auto until = Clock::now() + windowDeadline;
+  while (running() && Clock::now() < until) {
+    kill(pid_, signal);
+    std::this_thread::sleep_for(spacing);
+  }
 }
 
 std::optional<int> WindowGame::waitForExit(milliseconds deadline) {

@@ -39,6 +39,7 @@ struct WindowLaunch {
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
   std::vector<std::string> environment;   // NAME=VALUE pairs, in place of the harness's own of that name
+  std::vector<int> ignoredSignals;        // ignored from the start, as nohup starts a program
 };
 
 // The game started with no terminal (a session of its own) on a virtual display, as a desktop
@@ -74,6 +75,8 @@ class WindowGame {
   void takeFocusAway();
   void closeInput();
   void sendSignal(int signal);
+  // Sends the signal again and again, `spacing` apart, until the program has ended.
+  void sendSignalUntilEnded(int signal, std::chrono::microseconds spacing);
 
   // The exit status as a shell reports it (128 + a signal), once it has ended.
   std::optional<int> waitForExit(milliseconds deadline = windowDeadline);

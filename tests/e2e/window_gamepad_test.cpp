@@ -16,10 +16,10 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
-#include "platform/dots/font_file.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
+#include "hosts/window/window_host.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/scripted/scripted_platform.hpp"
-#include "platform/window/window_host.hpp"
+#include "screen_picture/font_file.hpp"
 #include "tests/e2e/x_display.hpp"
 
 namespace cavedart::e2e {

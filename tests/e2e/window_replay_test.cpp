@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/code_page_437.hpp"
-#include "platform/utf8.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/dots/font_file.hpp"
-#include "platform/dots/picture_fit.hpp"
+#include "screen_picture/font_file.hpp"
+#include "screen_picture/picture_fit.hpp"
 
 namespace cavedart::e2e {
 namespace {

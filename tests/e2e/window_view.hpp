@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/display.hpp"
-#include "platform/dots/font.hpp"
-#include "platform/dots/page_dots.hpp"
+#include "screen_picture/font.hpp"
+#include "screen_picture/page_dots.hpp"
 #include "tests/e2e/window_game.hpp"
 
 namespace cavedart::e2e {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/host_frame/console_text.hpp"
+#include "frame_handling/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
 
@@ -56,6 +56,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
                          caseName<EndCase>);
+
+// As under nohup: the signals the window was started with ignored stay ignored.
+TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
+  WindowLaunch launch;
+  launch.ignoredSignals = {SIGHUP, SIGTERM};
+  WindowSession session(launch);
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  session.game.sendSignal(SIGHUP);
+  session.game.sendSignal(SIGTERM);
+  std::this_thread::sleep_for(milliseconds{500});
+  ASSERT_TRUE(session.game.running()) << "ended by a signal it was started with ignored";
+  session.game.keys({"key", "Escape"});
+  EXPECT_EQ(session.game.waitForExit(), 0);
+  EXPECT_EQ(session.game.errorOutput(), "");
+}
+
+// A second signal, again and again until the end, only hurries it: the recording is committed under
+// its name with the status of the first.
+TEST(WindowSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
+  TemporaryFile file;
+  WindowSession session(launchWith({"--record", file.path()}));
+  ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  session.game.sendSignal(SIGHUP);
+  session.game.sendSignalUntilEnded(SIGTERM, std::chrono::microseconds{200});
+  EXPECT_EQ(session.game.waitForExit(), 129);
+  const std::string recording = file.content();
+  EXPECT_TRUE(recording.ends_with("\nend 129\n")) << recording;
+}
 
 struct LostCase {
   const char* name;

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "platform/window/window_host.hpp"
-#include "platform/window/x_protocol_errors.hpp"
+#include "hosts/window/window_host.hpp"
+#include "hosts/window/x11/x_protocol_errors.hpp"
 #include "tests/e2e/x_display.hpp"
 
 // Last, as Xlib's macros would take names in the headers above

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/recording/flight_reader.hpp"
-#include "platform/recording/flight_writer.hpp"
+#include "recordings/flight_reader.hpp"
+#include "recordings/flight_writer.hpp"
 #include "tests/support/flight_rewrite.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/terminal/keys/key_decoder.hpp"
+#include "hosts/terminal/keys/key_decoder.hpp"
 #include "tests/fuzz/scan_byte_model.hpp"
 
 using cavedart::fuzz::check;

@@ -16,7 +16,7 @@
 #include "console/keyboard.hpp"
 #include "console/line_input.hpp"
 #include "console/text_screen.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/program_end.hpp"
 
 namespace {

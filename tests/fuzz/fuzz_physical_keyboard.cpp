@@ -4,7 +4,7 @@
 // release, release all, set the locks (from bits 3 and 4); bit 7 adds 0x10000 to the text.
 #include <cstdint>
 
-#include "platform/physical_keys/physical_keyboard.hpp"
+#include "keyboard/physical_keys/physical_keyboard.hpp"
 #include "tests/fuzz/scan_byte_model.hpp"
 
 using cavedart::fuzz::check;

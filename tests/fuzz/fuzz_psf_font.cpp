@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/dots/font.hpp"
-#include "platform/dots/page_dots.hpp"
+#include "screen_picture/font.hpp"
+#include "screen_picture/page_dots.hpp"
 
 namespace {
 

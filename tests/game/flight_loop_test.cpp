@@ -11,7 +11,7 @@
 #include "game/cave_column.hpp"
 #include "game/flight_loop.hpp"
 #include "game/tile_grid.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/start_program.hpp"
 
 namespace cavedart {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_platform.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/program_end.hpp"
 
 namespace cavedart {

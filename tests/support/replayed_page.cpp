@@ -5,10 +5,10 @@
 
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
+#include "hosts/scripted/scripted_platform.hpp"
 #include "platform/host_ended.hpp"
-#include "platform/recording/flight_recorder.hpp"
-#include "platform/recording/flight_replay.hpp"
-#include "platform/scripted/scripted_platform.hpp"
+#include "recordings/flight_recorder.hpp"
+#include "recordings/flight_replay.hpp"
 
 namespace cavedart::test_support {
 namespace {
@@ -72,13 +72,14 @@ std::string steeredGameRecording(int frame_ns, int wait_ms) {
   for (int frame = 32; frame <= 49; ++frame) keys.addStep({});
   keys.addStep(ScriptedKeyboard::Step{{0x01}, {}});
   std::int64_t clock_ms = 0;
+  std::string text;
   recording::FlightRecorder recorder(
       host.keyboard, host.streams,
       recording::FlightRecorder::headerOf(host.keyboard, host.streams, "1.0.0", frame_ns),
-      [&] { return clock_ms += wait_ms / 2; });
+      [&] { return clock_ms += wait_ms / 2; }, [&](std::string_view line) { text += line; });
   const int status = runProgram(Platform{host.display, recorder, recorder, host.traps}, &flightLoop);
   recorder.finish(status);
-  return recorder.text();
+  return text;
 }
 
 std::string crashIntoTheFloorRecording(int frame_ns, int atPrompt_ms) {

@@ -1,0 +1,328 @@
+#include "hosts/terminal/terminal_host.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include "hosts/terminal/input_drain.hpp"
+#include "hosts/terminal/keys/width_probe.hpp"
+#include "hosts/terminal/present/glyph_output.hpp"
+#include "hosts/terminal/present/presentation_sequences.hpp"
+#include "hosts/terminal/tty.hpp"
+#include "platform/host_ended.hpp"
+
+namespace cavedart::platform::terminal {
+namespace {
+
+constexpr int terminalGoneStatus = 128 + SIGHUP;
+constexpr std::uint8_t escapeMake = 0x01;
+constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
+constexpr std::string_view keyboardPop = "\x1b[<u";
+// What a terminal that has answered before takes at the most to answer again
+constexpr std::int64_t drainTimeout_ms = 100;
+constexpr std::int64_t nsPerMs = 1'000'000;
+constexpr std::int64_t nsPerSecond = 1'000'000'000;
+// A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
+constexpr std::size_t terminalPiece = 4096;
+constexpr int terminalPiecesPerWake = 16;
+constexpr std::size_t inputPiece = 65536;
+// A terminal that takes none of the last words in this time has stopped reading.
+constexpr std::chrono::milliseconds leavingPatience{300};
+
+std::int64_t clock_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * nsPerSecond + now.tv_nsec;
+}
+
+[[noreturn]] void terminalGone() {
+  throw HostEnded{terminalGoneStatus};
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
+    : files_(files),
+      settings_(settings),
+      suspendKey_(queue_),
+      decoder_(suspendKey_),
+      presenter_(settings.traits, settings.cellColumns),
+      writer_(files.terminal),
+      now_ns_(clock_ns()),
+      pace_(settings.frame_ns, now_ns_) {
+  if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
+  inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
+  outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
+  signals_.emplace();
+  undo_.push([this] { signals_.reset(); });
+  emergency_.emplace();
+  undo_.push([this] { emergency_.reset(); });
+  undo_.push([this] { giveBackTerminal(); });
+  takeTerminal();
+  queryKeyboardProtocol();
+}
+
+TerminalHost::~TerminalHost() {
+  flushStandardOutput();
+  undo_.undoAll();
+  if (standardOutputError_ != 0) {
+    std::string message = "cavedart: cannot write standard output: ";
+    message += std::strerror(standardOutputError_);
+    message += "\n";
+    writeAll(files_.error, message);
+  }
+  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
+  // What went to standard output stays on the user's screen.
+  GlyphTable glyphs(settings_.traits.utf8, 1);
+  writeAll(files_.output,
+           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
+}
+
+void TerminalHost::takeTerminal() {
+  // Armed before anything changes, so that a crash at any step puts back what the steps before did.
+  armEmergency();
+  modeUndo_.push([this] { emergency_->disarm(); });
+  setNonBlocking();
+  termios raw = rawModeOf(saved_);
+  if (tcsetattr(files_.terminal, TCSANOW, &raw) != 0) throw TerminalUnavailable("it refused raw mode");
+  modeUndo_.push([this] { tcsetattr(files_.terminal, TCSANOW, &saved_); });
+  modeUndo_.push([this] { writer_.finish(presentationLeave, leavingPatience); });
+  if (!writer_.send(presentationEnter)) throw TerminalUnavailable("it takes no output");
+  sendAndWait({});
+  if (protocolFlags_) enableKeyboardProtocol();
+  taken_ = true;
+  modeUndo_.push([this] { taken_ = false; });
+  refreshSize();
+}
+
+void TerminalHost::setNonBlocking() {
+  // The host's own descriptor of the terminal: a shell that shares the terminal keeps its settings.
+  int flags = fcntl(files_.terminal, F_GETFL);
+  if (flags < 0 || fcntl(files_.terminal, F_SETFL, flags | O_NONBLOCK) != 0)
+    throw TerminalUnavailable("it cannot be written without waiting");
+  modeUndo_.push([this, flags] { fcntl(files_.terminal, F_SETFL, flags); });
+}
+
+void TerminalHost::queryKeyboardProtocol() {
+  // The same round trip tells how wide the terminal draws the glyphs of ambiguous width
+  decoder_.awaitCursorReport(settings_.traits.utf8);
+  sendAndWait((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
+              std::string(keyboardQuery));
+  std::int64_t until_ns = now_ns_ + settings_.query_timeout_ms * nsPerMs;
+  while (!decoder_.deviceAttributesSeen() && now_ns_ < until_ns) wake(until_ns, true);
+  decoder_.awaitCursorReport(false);
+  if (std::optional<CursorPosition> position = decoder_.cursorReport();
+      position && drawsAmbiguousWide(*position)) {
+    settings_.traits.ambiguousWide = true;
+    presenter_ = Presenter(settings_.traits, settings_.cellColumns);
+  }
+  if (!decoder_.keyboardProtocolFlags()) return;
+  protocolFlags_ = keyboardFlags;
+  decoder_.setReleaseReporting(true);
+  enableKeyboardProtocol();
+}
+
+void TerminalHost::enableKeyboardProtocol() {
+  armEmergency();
+  modeUndo_.push([this] {
+    writer_.finish(keyboardPop, leavingPatience);
+    if (!writer_.stalled()) drainUntilAnswered(files_.terminal, drainTimeout_ms);
+  });
+  sendAndWait("\x1b[>" + std::to_string(*protocolFlags_) + "u");
+}
+
+void TerminalHost::armEmergency() {
+  // The keyboard flags belong to the alternate screen: pop them before leaving it.
+  std::string restore = protocolFlags_ ? std::string(keyboardPop) : std::string();
+  restore += presentationLeave;
+  emergency_->arm(files_.terminal, saved_, restore);
+}
+
+void TerminalHost::poll(KeyboardSink& sink) {
+  // The terminal is read when the host wakes, so this costs no system call.
+  queue_.deliverStrokes(sink);
+}
+
+void TerminalHost::pollAtSample(KeyboardSink& sink) {
+  flushStandardOutput();
+  // With reported releases the order of the keys is all a sample needs, so the terminal is read once
+  // a frame; inferred releases need the time each key came.
+  bool keysAtOnce = !protocolFlags_;
+  for (;;) {
+    presentIfChanged();
+    // Too small to be seen: the game waits, unless Escape asks to end it.
+    if (tooSmall() && !queue_.pressedSinceSample(escapeMake)) {
+      wake(std::nullopt, true);
+      continue;
+    }
+    if (now_ns_ >= pace_.due_ns()) break;
+    wake(pace_.due_ns(), keysAtOnce);
+  }
+  if (!keysAtOnce) readTerminal();
+  decoder_.advanceTo(now_ms());
+  pace_.frameTaken(now_ns_);
+  queue_.deliverAtSample(sink);
+}
+
+void TerminalHost::waitForInput() {
+  flushStandardOutput();
+  presentIfChanged();
+  wake(std::nullopt, true);
+}
+
+std::optional<std::uint8_t> TerminalHost::readInputByte() {
+  while (inputNext_ == inputBuffer_.size()) {
+    flushStandardOutput();
+    presentIfChanged();
+    // One wake-up for each piece, even of an input that is always ready (a file, /dev/zero): the
+    // signals and the terminal are served while it is drained.
+    if (!wake(std::nullopt, true, files_.input)) continue;
+    inputBuffer_.resize(inputPiece);
+    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
+    int readError = errno;
+    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    inputNext_ = 0;
+    if (count == 0) {
+      actOnSignals();  // one that came with the end still ends the program with its status
+      return std::nullopt;
+    }
+    if (count < 0 && readError != EINTR && readError != EAGAIN)
+      throw StandardInputFailed(std::strerror(readError));
+  }
+  return inputBuffer_[inputNext_++];
+}
+
+void TerminalHost::writeOutputByte(std::uint8_t byte) {
+  if (!outputIsConsole_) {
+    standardOutput_ += static_cast<char>(byte);
+    return;
+  }
+  writeConsole(byte);
+}
+
+bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
+  std::optional<std::int64_t> deadline_ns = until_ns;
+  std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
+  if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
+    deadline_ns = *decoder_ms * nsPerMs;
+  if (sizeChanged_ && taken_ && (!deadline_ns || sizeRepaintDue_ns() < *deadline_ns))
+    deadline_ns = sizeRepaintDue_ns();
+  timespec timeout{};
+  if (deadline_ns) {
+    std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
+    timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
+  }
+  auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
+  pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
+                   {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
+                   {extraFd, POLLIN, 0}};
+  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+  now_ns_ = clock_ns();
+  if (ready < 0) return false;
+  if (fds[0].revents != 0) actOnSignals();
+  bool decoderDue = decoder_ms && *decoder_ms <= now_ms();
+  // Bytes of an unfinished sequence may still be on their way: read before they time out.
+  if ((fds[1].revents & ~POLLOUT) != 0 || (!keysAtOnce && decoderDue)) readTerminal();
+  decoder_.advanceTo(now_ms());
+  return extraFd >= 0 && fds[2].revents != 0;
+}
+
+void TerminalHost::readTerminal() {
+  std::uint8_t bytes[terminalPiece];
+  for (int piece = 0; piece < terminalPiecesPerWake; ++piece) {
+    ssize_t count = read(files_.terminal, bytes, sizeof bytes);
+    if (count == 0) terminalGone();
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      terminalGone();
+    }
+    decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)), now_ms());
+    if (static_cast<std::size_t>(count) < sizeof bytes) break;
+  }
+  if (suspendKey_.takeRequest()) suspend();
+}
+
+void TerminalHost::actOnSignals() {
+  std::vector<int> signals = signals_->take();
+  for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+    switch (*signal) {
+      case SIGWINCH:
+        noteSizeChange();
+        break;
+      case SIGTSTP:
+        // A SIGCONT that came after it has undone it already.
+        if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) suspend();
+        break;
+      case SIGCONT:
+        // Back from a stop by another's hand: the terminal may have been set to anything meanwhile.
+        if (taken_) {
+          termios raw = rawModeOf(saved_);
+          tcsetattr(files_.terminal, TCSANOW, &raw);
+          refreshSize();
+        }
+        break;
+      default:
+        throw HostEnded{128 + *signal};
+    }
+  }
+}
+
+void TerminalHost::suspend() {
+  // Started with stops ignored, there is no job control to give way to.
+  if (!signals_->catches(SIGTSTP)) return;
+  giveBackTerminal();
+  signals_->stopProcess();
+  now_ns_ = clock_ns();
+  takeTerminal();
+}
+
+void TerminalHost::refreshSize() {
+  // Any change after this one is a change from the size read here.
+  signals_->hearSizeChanges();
+  sizeChanged_ = false;
+  lastSizeRepaint_ns_ = now_ns_;
+  if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};
+  presenter_.invalidate();
+  shown_.invalidate();
+}
+
+bool TerminalHost::tooSmall() const {
+  return shown_.kept() &&
+         !Presenter::fits(shown_.frame().columns, shown_.frame().rows, size_, settings_.cellColumns);
+}
+
+void TerminalHost::presentIfChanged() {
+  // Given back for a stop: nothing is drawn until the terminal is taken again.
+  if (!taken_) return;
+  if (sizeChanged_ && now_ns_ >= sizeRepaintDue_ns()) refreshSize();
+  // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
+  // one once it reads again.
+  if (!writer_.flush()) terminalGone();
+  if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
+  out_.clear();
+  if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
+  if (beeps_.take()) out_ += '\a';
+  if (!writer_.send(out_)) terminalGone();
+}
+
+void TerminalHost::sendAndWait(std::string_view bytes) {
+  if (!writer_.send(bytes)) terminalGone();
+  while (!writer_.idle()) wake(std::nullopt, false);
+}
+
+void TerminalHost::flushStandardOutput() {
+  if (standardOutput_.empty()) return;
+  // A report is one text, written in one piece; one that cannot be written is said on standard error.
+  if (standardOutputError_ == 0 && !writeAll(files_.output, standardOutput_)) standardOutputError_ = errno;
+  standardOutput_.clear();
+}
+
+}  // namespace cavedart::platform::terminal

@@ -1,0 +1,171 @@
+// The page's controls for a player without a keyboard: the on-screen buttons (touch, pen or mouse),
+// the phone's own keyboard through a hidden field, and gamepads, polled once a frame. Each turns its
+// events into the program's calls (app/web_main.cpp); the program makes them physical keys, with the
+// PC's typematic for a held one (keyboard/controls/).
+
+import * as program from './program.js';
+import { startSound } from './sound.js';
+
+// In the order of Control (keyboard/controls/controls.hpp)
+const controlIndex = { up: 0, down: 1, left: 2, right: 3, escape: 4, enter: 5, yes: 6, no: 7 };
+// In the order of KeyAction (keyboard/physical_keys/physical_keyboard.hpp)
+const keyAction = { press: 0, release: 2 };
+
+function toProgram(name, types, values) {
+  if (!program.running()) return;
+  startSound();
+  program.call(name, types, values);
+}
+
+// The on-screen buttons: each pointer (finger, pen, mouse) holds the control it is on.
+function setUpButtons(controlsArea) {
+  // The control each pointer holds now, by its pointerId: several fingers hold several at once.
+  const pointersHolding = new Map();
+
+  function holdWith(pointer, control, button) {
+    const held = pointersHolding.get(pointer);
+    if (held === button) return;
+    if (held) held.classList.remove('held');
+    if (button) {
+      pointersHolding.set(pointer, button);
+      button.classList.add('held');
+    } else {
+      pointersHolding.delete(pointer);
+    }
+    toProgram('cavedart_hold', ['number', 'number'], [pointer, button ? 1 << controlIndex[control] : 0]);
+  }
+
+  for (const button of controlsArea.querySelectorAll('[data-control]')) {
+    const control = button.dataset.control;
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      // A touch keeps to the control it began on unless let go: then a finger that slides off lets go
+      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      holdWith(event.pointerId, control, button);
+    });
+    // A finger that slides onto another arrow holds that one
+    button.addEventListener('pointerenter', (event) => {
+      if (event.buttons !== 0 && pointersHolding.has(event.pointerId)) holdWith(event.pointerId, control, button);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
+      button.addEventListener(type, (event) => {
+        if (pointersHolding.get(event.pointerId) === button) holdWith(event.pointerId, control, null);
+      });
+    }
+  }
+  controlsArea.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// The answers at the prompt: each typed as its key and Enter.
+function setUpAnswers(answers, playArea) {
+  for (const button of answers.querySelectorAll('[data-answer]')) {
+    button.addEventListener('click', () => {
+      for (const control of [button.dataset.answer, 'enter']) {
+        toProgram('cavedart_type_control', ['number'], [controlIndex[control]]);
+      }
+      playArea.focus();
+    });
+  }
+}
+
+// The phone's own keyboard: what it types into the hidden field becomes key presses, and the field
+// stays empty.
+function setUpTyping(typingField) {
+  function tapKey(code) {
+    toProgram('cavedart_key', ['string', 'number', 'number'], [code, keyAction.press, 0]);
+    toProgram('cavedart_key', ['string', 'number', 'number'], [code, keyAction.release, 0]);
+  }
+
+  function typeText(text) {
+    for (const character of text || '') toProgram('cavedart_type', ['number'], [character.codePointAt(0)]);
+  }
+
+  document.getElementById('keyboard').addEventListener('click', () => typingField.focus());
+  typingField.addEventListener('beforeinput', (event) => {
+    if (event.isComposing) return; // typed once the composition ends
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') typeText(event.data);
+    else if (event.inputType === 'deleteContentBackward') tapKey('Backspace');
+    else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') tapKey('Enter');
+    event.preventDefault();
+  });
+  typingField.addEventListener('compositionend', (event) => {
+    typeText(event.data);
+    typingField.value = '';
+  });
+  typingField.addEventListener('input', (event) => {
+    if (!event.isComposing) typingField.value = '';
+  });
+  // A phone's keyboard names its Enter and Backspace but gives no physical key for them
+  typingField.addEventListener('keydown', (event) => {
+    if (event.code !== '' || !['Enter', 'Backspace'].includes(event.key)) return;
+    event.preventDefault();
+    tapKey(event.key);
+  });
+}
+
+// Gamepads: each one's playing buttons and left stick, sent when they change; one that has gone
+// reads as nothing held.
+function setUpPads() {
+  const padsRead = new Map();
+
+  function sendPad(index, reading) {
+    toProgram('cavedart_pad', ['number', 'number', 'number', 'number'], [index, ...reading]);
+  }
+
+  function pollPads() {
+    requestAnimationFrame(pollPads);
+    if (!program.running()) return;
+    const present = new Set();
+    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+      if (!pad || !pad.connected) continue;
+      present.add(pad.index);
+      let buttons = 0;
+      pad.buttons.forEach((button, index) => {
+        if (button.pressed && index < 31) buttons |= 1 << index;
+      });
+      const reading = [buttons, pad.axes[0] || 0, pad.axes[1] || 0];
+      if (String(reading) === String(padsRead.get(pad.index))) continue;
+      padsRead.set(pad.index, reading);
+      sendPad(pad.index, reading);
+    }
+    for (const index of padsRead.keys()) {
+      if (present.has(index)) continue;
+      padsRead.delete(index);
+      sendPad(index, [0, 0, 0]);
+    }
+  }
+  requestAnimationFrame(pollPads);
+}
+
+// The on-screen controls show on a touch screen, and elsewhere when asked for.
+function setUpShowing(playArea) {
+  const touchScreen = matchMedia('(pointer: coarse)');
+  let controlsAsked = false;
+
+  function showControls() {
+    document.body.classList.toggle('touch', touchScreen.matches || controlsAsked);
+    program.wake(); // the picture's place has changed
+  }
+  touchScreen.addEventListener('change', showControls);
+  document.getElementById('show-controls').addEventListener('click', () => {
+    controlsAsked = !controlsAsked;
+    showControls();
+    playArea.focus();
+  });
+  showControls();
+}
+
+// Sets up every control; what the program's bridge calls of them.
+export function setUpControls(playArea) {
+  const answers = document.getElementById('answers');
+  setUpButtons(document.getElementById('controls'));
+  setUpAnswers(answers, playArea);
+  setUpTyping(document.getElementById('typing'));
+  setUpPads();
+  setUpShowing(playArea);
+  return {
+    awaitKeys(waiting) {
+      answers.hidden = !waiting;
+    },
+  };
+}

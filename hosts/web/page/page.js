@@ -1,0 +1,158 @@
+// The page's side of the game: it fetches the font, starts the program, hands it the keys, and shows
+// its dots and its end. The program calls the methods of `page` (hosts/web/page_bridge.cpp).
+
+import * as program from './program.js';
+import { beep, startSound } from './sound.js';
+import { setUpControls } from './controls.js';
+import * as flights from './flights.js';
+
+const playArea = document.getElementById('screen');
+const canvas = document.getElementById('dots');
+const context = canvas.getContext('2d');
+const statusLine = document.getElementById('status');
+
+// In the order of KeyAction (keyboard/physical_keys/physical_keyboard.hpp)
+const keyAction = { press: 0, repeat: 1, release: 2 };
+
+let image = null;
+let locksKnown = false;
+
+const controls = setUpControls(playArea);
+
+const page = {
+  font: null,
+  flightToReplay: null,
+  wait: program.wait,
+
+  attach(attached) {
+    program.attach(attached);
+    locksKnown = false;
+  },
+
+  putDots(buffer, address, width, height, x, y, w, h) {
+    if (image === null || image.data.buffer !== buffer) {
+      image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
+    }
+    context.putImageData(image, 0, 0, x, y, w, h);
+    if (performance.getEntriesByName('first-frame').length === 0) performance.mark('first-frame');
+  },
+
+  size() {
+    return { width: playArea.clientWidth, height: playArea.clientHeight };
+  },
+
+  placeCanvas(x, y, w, h) {
+    Object.assign(canvas.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
+  },
+
+  beep,
+  awaitKeys: controls.awaitKeys,
+  recorded: flights.recorded,
+  keepLongest: flights.keepLongest,
+
+  ended(status) {
+    showEnd(`The game has ended: ${howItEnded(status)} (exit status ${status}).`);
+    if (flights.replaying()) flights.offerAfterReplay(statusLine);
+  },
+
+  failed(message) {
+    showEnd(`The game cannot run: ${message}.`);
+  },
+};
+
+// The exit status in words, as the README lists them.
+function howItEnded(status) {
+  if (status === 0) return 'you stopped it';
+  if (status === 1) return 'a run-time error stopped it';
+  if (status === 130) return 'Ctrl-C broke it off at the prompt';
+  if (status > 128) return `signal ${status - 128} stopped it`;
+  return 'it could not go on';
+}
+
+function showEnd(text) {
+  statusLine.textContent = text + ' ';
+  const again = document.createElement('button');
+  again.textContent = 'Play again';
+  again.addEventListener('click', () => {
+    // A page that never drew was refused its address: the next game takes the default pace
+    const address = new URL(location.href);
+    if (performance.getEntriesByName('first-frame').length === 0) address.searchParams.delete('fps');
+    if (address.href === location.href) location.reload();
+    else location.assign(address.href);
+  });
+  statusLine.append(again);
+  again.focus();
+}
+
+// The character the layout typed, as one code point; 0 for a key without one ("Shift", "F1").
+function typedText(event) {
+  const characters = [...event.key];
+  return characters.length === 1 ? characters[0].codePointAt(0) : 0;
+}
+
+function onKey(event, action) {
+  // A phone's keyboard names no physical key: what it types comes through the typing field
+  if (!program.running() || event.code === '') return;
+  // No browser shortcut while the game has the focus: every key is the game's.
+  event.preventDefault();
+  startSound();
+  if (!locksKnown) {
+    program.call(
+      'cavedart_locks',
+      ['number', 'number'],
+      [event.getModifierState('CapsLock'), event.getModifierState('NumLock')],
+    );
+    locksKnown = true;
+  }
+  program.call(
+    'cavedart_key',
+    ['string', 'number', 'number'],
+    [event.code, action, action === keyAction.release ? 0 : typedText(event)],
+  );
+}
+
+function onFocusLost() {
+  if (!program.running()) return;
+  program.call('cavedart_focus_lost', [], []);
+  locksKnown = false;
+}
+
+window.addEventListener('keydown', (event) => onKey(event, event.repeat ? keyAction.repeat : keyAction.press));
+window.addEventListener('keyup', (event) => onKey(event, keyAction.release));
+window.addEventListener('blur', onFocusLost);
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) onFocusLost();
+});
+window.addEventListener('resize', program.wake);
+
+// Kept for playing offline where the browser allows it (https, or a server on this machine)
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+
+async function fontBytes() {
+  const response = await fetch('font.psf');
+  if (!response.ok) throw new Error(`font.psf: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+async function startGame() {
+  // A recorded flight the page was opened to replay is read while the font comes
+  const linkedFlight = flights.linkedFlight();
+  try {
+    page.font = await fontBytes();
+  } catch (error) {
+    // Browsers fetch nothing for a page opened as a file: it needs a web server, even a local one
+    const hint = location.protocol === 'file:' ? '; serve the folder over http, as scripts/web.sh does' : '';
+    page.failed(`cannot load the font (${error.message})${hint}`);
+    return;
+  }
+  const linked = await linkedFlight;
+  if (linked.problem) {
+    page.failed(`the recording in the address cannot be read (${linked.problem})`);
+    return;
+  }
+  page.flightToReplay = linked.text;
+  playArea.focus();
+  await program.start(page, page.failed);
+}
+
+startGame();

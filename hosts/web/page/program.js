@@ -1,0 +1,52 @@
+// The program, cavedart.js and its wasm, as the page sees it: started once with the page's side of
+// the bridge (hosts/web/page_bridge.cpp calls its methods), woken from its waits, and called with
+// what the player does while its host is attached.
+
+let program = null;
+let host = 0; // the program's host while it runs, 0 before and after
+let wakeProgram = null;
+
+export function attach(attached) {
+  host = attached;
+}
+
+export function running() {
+  return host !== 0;
+}
+
+// Ends the program's wait early: a key, a lost focus or a new size is there for it.
+export function wake() {
+  const resolve = wakeProgram;
+  wakeProgram = null;
+  if (resolve !== null) resolve();
+}
+
+// The program's wait: `timeout_ms` long, for ever when negative, or until woken.
+export function wait(timeout_ms) {
+  return new Promise((resolve) => {
+    const timer = timeout_ms >= 0 ? setTimeout(wake, timeout_ms) : null;
+    wakeProgram = () => {
+      if (timer !== null) clearTimeout(timer);
+      resolve();
+    };
+  });
+}
+
+// Calls the program's exported function `name` with the attached host first; nothing while none is.
+export function call(name, types, values) {
+  if (host === 0) return;
+  program.ccall(name, null, ['number', ...types], [host, ...values]);
+  wake();
+}
+
+// Loads and runs the program; `page` is what its bridge calls, `failed` hears of an abort.
+export async function start(page, failed) {
+  const { default: createProgram } = await import('./cavedart.js');
+  program = {
+    page,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: (reason) => failed(`it stopped (${reason})`),
+  };
+  await createProgram(program);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen_picture/page_dots.hpp"
+
+// What the web host asks of its page: the clock, the waits, the canvas, the sound and the page's own
+// settings. The page's script (page/page.js) holds the other side.
+namespace cavedart::platform::web {
+
+class WebHost;
+
+double pageNow_ms();
+
+// Returns control to the browser until `timeout_ms` has passed (never when negative) or the page wakes
+// the program for a key, a lost focus or a new size, whichever comes first.
+void waitForPage(double timeout_ms);
+
+// The keys go to this host from now on; to none after detachHost.
+void attachHost(WebHost* host);
+void detachHost();
+
+// Puts the given rectangle of the dots onto the canvas.
+void putDots(const std::vector<dots::Rgba>& dots, const dots::DotRect& rect);
+struct PageSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PageSize&, const PageSize&) = default;
+};
+PageSize pageSize();
+// Shows the canvas at this place and size in the page, in CSS pixels.
+void placeCanvas(const dots::DotRect& place);
+void soundBeep();
+// The program waits for a typed key (an answer at a prompt), or no longer: the page offers its answers.
+void awaitKeys(bool waiting);
+
+// The value of the page address's `fps` parameter; none when it has none.
+std::optional<std::string> framesPerSecondParameter();
+// The font file's bytes, as the page fetched them.
+std::vector<std::uint8_t> fontFileBytes();
+
+// The recording the page was opened to replay; none for a game to play.
+std::optional<std::string> flightToReplay();
+// A line of the game's recording, as it is played: the page keeps it in the browser's storage.
+void recordedLine(std::string_view line);
+// The game has ended: the recording of its longest flight, which the page keeps when it is the longest.
+void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording);
+
+// The program has ended with this exit status, or could not start (a message for the player).
+void reportEnd(int exitStatus);
+void reportFailure(const char* message);
+
+}  // namespace cavedart::platform::web

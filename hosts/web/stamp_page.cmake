@@ -1,0 +1,26 @@
+# Run as a script once every file of the page is in PAGE_DIR: writes the service worker from
+# WORKER_SOURCE with the page's files (FILES, comma-separated) and a version that is a hash of their
+# bytes, so that a page that changed in any byte is a new cache; then a gzip- and a brotli-compressed
+# copy beside each file that compression makes smaller, for hosts that serve those.
+string(REPLACE "," ";" files "${FILES}")
+set(digests "")
+foreach(name IN LISTS files)
+  file(SHA256 "${PAGE_DIR}/${name}" digest)
+  string(APPEND digests "${name} ${digest}\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING "${version}" 0 16 PAGE_VERSION)
+list(JOIN files " " PAGE_FILES)
+configure_file("${WORKER_SOURCE}" "${PAGE_DIR}/service_worker.js" @ONLY)
+
+foreach(name IN LISTS files ITEMS service_worker.js)
+  if(name MATCHES "\\.png$")
+    continue()  # compressed already
+  endif()
+  foreach(tool "gzip;-9;-n;-k;-f" "brotli;-q;11;-k;-f")
+    execute_process(COMMAND ${tool} "${name}" WORKING_DIRECTORY "${PAGE_DIR}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${tool} ${name} failed")
+    endif()
+  endforeach()
+endforeach()

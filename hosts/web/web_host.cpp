@@ -1,0 +1,125 @@
+#include "hosts/web/web_host.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "keyboard/physical_keys/usb_hid_keys.hpp"
+#include "screen_picture/picture_fit.hpp"
+
+namespace cavedart::platform::web {
+namespace {
+
+constexpr double nsPerMs = 1e6;
+
+}  // namespace
+
+WebHost::WebHost(const dots::Font& font, double frame_ms)
+    : pace_(std::llround(frame_ms * nsPerMs)), start_ms_(pageNow_ms()), dots_(font) {
+  attachHost(this);
+}
+
+WebHost::~WebHost() {
+  detachHost();
+  // What the program wrote last, the report or the return prompt, stays on the page.
+  present();
+}
+
+void WebHost::keyEvent(std::string_view code, KeyAction action, char32_t text) {
+  // A key a PC keyboard does not have (a media key, say) sends nothing.
+  std::optional<std::uint16_t> usage = usageOfKeyCode(code);
+  if (!usage) return;
+  keys_.handle(PhysicalKeyEvent{*usage, action, text});
+  keysArrived_ = true;
+}
+
+void WebHost::typeControl(Control control) {
+  const ControlSource typing{ControlSource::Kind::typing, 0};
+  holdControls(typing, controlSetOf(control));
+  holdControls(typing, ControlSet());
+}
+
+void WebHost::padReading(int pad, std::uint32_t buttons, double stickX, double stickY) {
+  PadReading reading{{}, stickX, stickY};
+  for (int index = 0; index < 32; ++index) {
+    std::optional<PadButton> button = standardPadButton(index);
+    if (button && ((buttons >> index) & 1U)) reading.press(*button, true);
+  }
+  holdControls(ControlSource{ControlSource::Kind::pad, pad}, padControls(reading));
+}
+
+void WebHost::typeCharacter(char32_t character) {
+  std::optional<PhysicalKeyEvent> key = keyTyping(character);
+  if (!key) return;
+  keys_.handle(*key);
+  keys_.handle(PhysicalKeyEvent{key->usage, KeyAction::release});
+  keysArrived_ = true;
+}
+
+void WebHost::focusLost() {
+  held_.releaseAll();
+  keys_.releaseAll();
+}
+
+void WebHost::pollAtSample(KeyboardSink& sink) {
+  const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
+  present();
+  for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
+    double wait_ms = due_ms - now_ms;
+    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
+    waitForPage(wait_ms);
+    held_.advance(sinceStart());
+  }
+  pace_.frameTaken(std::llround(pageNow_ms() * nsPerMs));
+  queue_.deliverAtSample(sink);
+}
+
+void WebHost::waitForInput() {
+  keysArrived_ = false;
+  awaitKeys(true);
+  while (!keysArrived_) {
+    present();
+    double wait_ms = untilBlinkChange_ms();
+    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0 && (wait_ms < 0 || repeat_ms < wait_ms)) {
+      wait_ms = repeat_ms;
+    }
+    waitForPage(wait_ms);
+    held_.advance(sinceStart());
+  }
+  awaitKeys(false);
+}
+
+void WebHost::writeOutputByte(std::uint8_t byte) {
+  writeConsole(byte);
+}
+
+void WebHost::present() {
+  if (PageSize size = pageSize(); size != placedFor_) {
+    placeCanvas(dots::fitPicture(size.width, size.height));
+    placedFor_ = size;
+  }
+  if (beeps_.take()) soundBeep();
+  if (!shown_.kept()) return;
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (!rect.empty()) putDots(dots_.dots(), rect);
+}
+
+std::chrono::nanoseconds WebHost::sinceStart() const {
+  std::chrono::duration<double, std::milli> since_ms(pageNow_ms() - start_ms_);
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_ms);
+}
+
+double WebHost::untilBlinkChange_ms() const {
+  if (!dots_.blinks()) return -1;
+  std::chrono::nanoseconds since = sinceStart();
+  std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
+  return wait.count();
+}
+
+double WebHost::untilRepeat_ms() const {
+  std::optional<std::chrono::nanoseconds> due = held_.nextRepeat();
+  if (!due) return -1;
+  std::chrono::duration<double, std::milli> wait = *due - sinceStart();
+  return std::max(wait.count(), 0.0);
+}
+
+}  // namespace cavedart::platform::web

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "frame_handling/frame_pace.hpp"
+#include "frame_handling/pc_host.hpp"
+#include "hosts/web/page_bridge.hpp"
+#include "keyboard/controls/gamepad.hpp"
+#include "keyboard/controls/held_controls.hpp"
+#include "keyboard/pc_keyboard/input_queue.hpp"
+#include "keyboard/physical_keys/physical_keyboard.hpp"
+#include "platform/platform.hpp"
+#include "screen_picture/font.hpp"
+#include "screen_picture/page_dots.hpp"
+
+namespace cavedart::platform::web {
+
+// The game's host in a web page: a VGA-class colour display drawn as dots on the page's canvas, the
+// page's physical key presses and releases turned into what a PC keyboard sends, and the standard
+// streams as the console, whose text is drawn over the page. Its waits hand control back to the
+// browser, so the page stays live while the program waits for a frame's time or a key.
+class WebHost final : public PcHost {
+ public:
+  WebHost(const dots::Font& font, double frame_ms);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // From the page's key handlers: the key's KeyboardEvent.code and the character its layout typed.
+  void keyEvent(std::string_view code, KeyAction action, char32_t text);
+  // From the page's buttons: what a finger or the mouse holds now, and a control pressed and let go.
+  void holdControls(ControlSource source, ControlSet controls) { held_.hold(source, controls, sinceStart()); }
+  void typeControl(Control control);
+  // From the page's poll of the gamepads: a pad's buttons by the standard layout's index, bit by bit,
+  // and its left stick; a pad that has gone reads as nothing held.
+  void padReading(int pad, std::uint32_t buttons, double stickX, double stickY);
+  // A character from the phone's own keyboard, as the press and release of the key that types it.
+  void typeCharacter(char32_t character);
+  void focusLost();
+  void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
+
+  void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
+  void pollAtSample(KeyboardSink& sink) override;
+  void waitForInput() override;
+
+  bool inputIsConsole() const override { return true; }
+  bool outputIsConsole() const override { return true; }
+  // A page has no standard input of its own; the console's keys come from the keyboard.
+  std::optional<std::uint8_t> readInputByte() override { return std::nullopt; }
+  void writeOutputByte(std::uint8_t byte) override;
+
+ private:
+  // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
+  void present();
+  std::chrono::nanoseconds sinceStart() const;
+  // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
+  double untilBlinkChange_ms() const;
+  // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
+  double untilRepeat_ms() const;
+
+  FramePace pace_;  // the first frame is due at once
+  double start_ms_;
+  InputQueue queue_;
+  PhysicalKeyboard keys_{queue_};
+  bool keysArrived_ = false;
+  HeldControls held_{[this](const PhysicalKeyEvent& key) {
+    keys_.handle(key);
+    keysArrived_ = true;
+  }};
+
+  dots::PageDots dots_;
+  PageSize placedFor_;
+};
+
+}  // namespace cavedart::platform::web

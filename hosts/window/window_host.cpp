@@ -1,0 +1,250 @@
+#include "hosts/window/window_host.hpp"
+
+#include <SDL.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "hosts/window/quiet_stderr/video_driver.hpp"
+#include "hosts/window/x11/lost_display.hpp"
+#include "pc_text/code_page_437.hpp"
+#include "pc_text/utf8.hpp"
+#include "platform/host_ended.hpp"
+
+namespace cavedart::platform::window {
+namespace {
+
+constexpr int windowClosedStatus = 0;
+
+// A file or a pipe is a redirection; anything else (a terminal, /dev/null as a desktop launcher gives
+// it, the journal's socket, a closed descriptor) leaves the console in the window.
+bool isRedirection(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode);
+}
+
+bool readable(int fd) {
+  pollfd input{fd, POLLIN, 0};
+  return ::poll(&input, 1, 0) != 0;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    // A closed pipe or a full disk loses the text; the program goes on.
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+std::string_view environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
+int millisecondsUntil(std::chrono::steady_clock::time_point when) {
+  auto left = when - std::chrono::steady_clock::now();
+  if (left <= left.zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// The steady clock's time as the frame pace counts it, and back.
+std::int64_t nanosecondsOf(std::chrono::steady_clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+}
+std::chrono::steady_clock::time_point timeOf(std::int64_t when_ns) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(when_ns)));
+}
+
+}  // namespace
+
+SdlLibrary::SdlLibrary() {
+  // The host acts on the signals itself; SDL would turn them into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Every key belongs to the game, also while the window is full screen and loses the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  // A video driver named in SDL_VIDEODRIVER still wins over this.
+  if (std::optional<std::string_view> driver = videoDriverFor(
+          {environment("WAYLAND_DISPLAY"), environment("WAYLAND_SOCKET"), environment("XDG_RUNTIME_DIR")})) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(*driver).c_str());
+  }
+  if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
+}
+
+SdlLibrary::~SdlLibrary() {
+  SDL_Quit();
+}
+
+WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files)
+    : files_(files),
+      settings_(settings),
+      inputIsConsole_(!isRedirection(files.input)),
+      outputIsConsole_(!isRedirection(files.output)),
+      pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
+      keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
+      held_([this](const PhysicalKeyEvent& key) {
+        keyboard_.handle(key);
+        controlKeysSent_ = true;
+      }),
+      pageDots_(font),
+      wakeEvent_(SDL_RegisterEvents(1)),
+      picture_(settings.fullscreen),
+      outside_(files.input, [this] {
+        SDL_Event wake{};
+        wake.type = wakeEvent_;
+        SDL_PushEvent(&wake);
+      }) {
+  endOnLostDisplay();
+  SDL_StartTextInput();
+  const SDL_Keymod locks = SDL_GetModState();
+  keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
+}
+
+WindowHost::ConsoleEcho::~ConsoleEcho() {
+  if (console.empty() || !isatty(output)) return;
+  // What went to standard output stays readable once the window has gone.
+  writeAll(output,
+           console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
+}
+
+void WindowHost::poll(KeyboardSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  keyEvents_.flush();
+  held_.advance(Clock::now() - start_);
+  actOnSignals();
+  queue_.deliverStrokes(sink);
+}
+
+void WindowHost::pollAtSample(KeyboardSink& sink) {
+  const Clock::time_point due = timeOf(pace_.due_ns());
+  do {
+    serveWindow(due);
+  } while (Clock::now() < due);
+  pace_.frameTaken(nanosecondsOf(Clock::now()));
+  queue_.deliverAtSample(sink);
+}
+
+void WindowHost::waitForInput() {
+  while (!serveWindow(std::nullopt)) {
+  }
+}
+
+std::optional<std::uint8_t> WindowHost::readInputByte() {
+  while (inputNext_ == inputBuffer_.size()) {
+    if (!readable(files_.input)) {
+      // It would wait: meanwhile the window is shown and served.
+      outside_.watchInput();
+      while (!outside_.inputReady()) serveWindow(std::nullopt);
+    }
+    inputBuffer_.resize(4096);
+    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
+    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    inputNext_ = 0;
+    // An input that fails has ended as surely as one at its end.
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
+  }
+  return inputBuffer_[inputNext_++];
+}
+
+void WindowHost::writeOutputByte(std::uint8_t byte) {
+  if (!outputIsConsole_) {
+    char c = static_cast<char>(byte);
+    writeAll(files_.output, std::string_view(&c, 1));
+    return;
+  }
+  writeConsole(byte);
+}
+
+bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
+  presentIfChanged();
+  beeper_.closeWhenQuiet(Clock::now());
+  std::optional<Clock::time_point> deadline = until;
+  auto earliest = [&](Clock::time_point when) {
+    if (!deadline || when < *deadline) deadline = when;
+  };
+  if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
+  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
+  if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
+    earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
+  }
+
+  controlKeysSent_ = false;
+  SDL_Event event;
+  const int got =
+      deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
+  bool keys = false;
+  if (got != 0) {
+    do {
+      keys = handle(event) || keys;
+    } while (SDL_PollEvent(&event));
+    keyEvents_.flush();
+  }
+  held_.advance(Clock::now() - start_);
+  actOnSignals();
+  return keys || controlKeysSent_;
+}
+
+bool WindowHost::handle(const SDL_Event& event) {
+  if (keyEvents_.handle(event)) return true;
+  if (gamepads_.handle(event, Clock::now() - start_)) return false;
+  switch (event.type) {
+    case SDL_QUIT:
+      throw HostEnded{windowClosedStatus};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys let go in another window never come back up here: whatever SDL did not release as the
+          // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
+          held_.releaseAll();
+          keyboard_.releaseAll();
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+          const SDL_Keymod locks = SDL_GetModState();
+          keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
+          break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          picture_.invalidate();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void WindowHost::presentIfChanged() {
+  if (shown_.kept()) {
+    const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
+    std::span<const dots::DotRect> changed;
+    if (shown_.changed() || phase != phase_) {
+      pageDots_.draw(shown_.toDraw(), phase);
+      changed = pageDots_.changedAreas();
+      phase_ = phase;
+    }
+    picture_.show(pageDots_.dots(), changed);
+  }
+  if (beeps_.take()) beeper_.beep(Clock::now());
+}
+
+void WindowHost::actOnSignals() const {
+  if (int signal = outside_.endingSignal(); signal != 0) throw HostEnded{128 + signal};
+}
+
+}  // namespace cavedart::platform::window
