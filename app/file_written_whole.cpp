@@ -1,24 +1,104 @@
 #include "app/file_written_whole.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 namespace cavedart::platform {
 namespace {
 
+// mkstemp's six letters and digits after the file's own name and a dot
+constexpr std::string_view temporaryLetters = "XXXXXX";
+constexpr std::time_t staleAfter_s = 60;
+// As many links as the system follows before it gives up with ELOOP
+constexpr int mostLinks = 40;
+
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names once its symbolic links are followed (itself when it is none), so that a link
+// stays a link and its target is what gets written; the reason when the links lead nowhere.
+std::optional<std::string> followLinks(std::string path, std::string& problem) {
+  for (int link = 0; link < mostLinks; ++link) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) {
+      problem = std::strerror(errno);
+      return std::nullopt;
+    }
+    const std::string to(target, static_cast<std::size_t>(length));
+    path = to.starts_with('/') ? to : folderOf(path) + "/" + to;
+  }
+  problem = std::strerror(ELOOP);
+  return std::nullopt;
+}
+
+// Why the path cannot be written whole, when it names something other than a regular file.
+std::optional<std::string> notARegularFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+  const char* what = "not a regular file";
+  if (S_ISDIR(status.st_mode)) what = "it is a folder, not a regular file";
+  if (S_ISFIFO(status.st_mode)) what = "it is a FIFO, not a regular file";
+  if (S_ISSOCK(status.st_mode)) what = "it is a socket, not a regular file";
+  if (S_ISCHR(status.st_mode)) what = "it is a character device, not a regular file";
+  if (S_ISBLK(status.st_mode)) what = "it is a block device, not a regular file";
+  return what;
+}
+
+bool isTemporaryNameOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + 1 + temporaryLetters.size() || !entry.starts_with(name) ||
+      entry[name.size()] != '.')
+    return false;
+  for (char c : entry.substr(name.size() + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Temporary files of this path that a killed game left: regular files of its name and mkstemp's six
+// characters, untouched for a minute, which no live writer holds locked.
+void removeStaleTemporaries(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string name = nameOf(path);
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(entries)) {
+    if (!isTemporaryNameOf(entry->d_name, name)) continue;
+    const std::string stale = folder + "/" + entry->d_name;
+    const int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > staleAfter_s &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(stale.c_str());
+    close(fd);
+  }
+  closedir(entries);
 }
 
 // The folder's entry of the new name reaches the disk too, so the rename survives a crash.
@@ -31,22 +111,30 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<FileWrittenWhole> FileWrittenWhole::create(const std::string& path, std::string& problem,
+std::optional<FileWrittenWhole> FileWrittenWhole::create(const std::string& asked, std::string& problem,
                                                          WriteCall write) {
-  std::string temporaryPath = path + ".XXXXXX";
+  const std::optional<std::string> path = followLinks(asked, problem);
+  if (!path) return std::nullopt;
+  if (std::optional<std::string> what = notARegularFile(*path)) {
+    problem = *what;
+    return std::nullopt;
+  }
+  removeStaleTemporaries(*path);
+  std::string temporaryPath = *path + "." + std::string(temporaryLetters);
   std::vector<char> name(temporaryPath.begin(), temporaryPath.end());
   name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     problem = std::strerror(errno);
     return std::nullopt;
   }
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  // Held while it is written, so that no other game takes it for one a killed game left
+  flock(fd, LOCK_EX);
   // As any file the user makes, rather than the private one of a temporary file
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  return FileWrittenWhole(path, name.data(), fd, write == nullptr ? &::write : write);
+  return FileWrittenWhole(*path, name.data(), fd, write == nullptr ? &::write : write);
 }
 
 FileWrittenWhole::FileWrittenWhole(std::string path, std::string temporaryPath, int fd, WriteCall write)

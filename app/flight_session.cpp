@@ -8,26 +8,21 @@
 #include <utility>
 #include <variant>
 
+#include "app/exit_status.hpp"
 #include "app/longest_flight.hpp"
 #include "app/version.hpp"
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "platform/host_ended.hpp"
+#include "process/environment.hpp"
 
 namespace cavedart::app {
 namespace {
 
 using namespace platform::recording;
 
-constexpr int usageStatus = 2;
-
-std::string_view environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
-}
-
 std::optional<std::string> keptPath() {
-  return longestFlightPath(environment("XDG_STATE_HOME"), environment("HOME"));
+  return longestFlightPath(platform::environmentValue("XDG_STATE_HOME"), platform::environmentValue("HOME"));
 }
 
 std::int64_t steadyNow_ms() {
@@ -100,7 +95,7 @@ int FlightSession::run(const platform::Platform& host) {
   } catch (const ReplayMismatch& mismatch) {
     messages_.push_back("cavedart: " + replayPath_ + ":" + std::to_string(mismatch.line()) + ": " +
                         mismatch.what());
-    return usageStatus;
+    return exit_status::cannotStart;
   }
 }
 
@@ -129,7 +124,7 @@ int FlightSession::finish(int exitStatus) {
   }
   for (const std::string& message : messages_) std::cerr << message << "\n";
   // A recording asked for and lost is a failure, even of a game that ended well
-  if (recordFailed_ && exitStatus == 0) return EXIT_FAILURE;
+  if (recordFailed_ && exitStatus == 0) return exit_status::failure;
   return exitStatus;
 }
 

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "screen_picture/font_file.hpp"
-
 namespace cavedart::app {
 namespace {
 
@@ -26,11 +24,13 @@ enum OptionId : int {
   fontId,
   recordId,
   replayId,
+  quietId,
+  noPauseWhenAwayId,
   replayLongestId = 'l',
 };
 
 // One row an option; the short ones are also in shortOptions.
-constexpr std::array<option, 12> optionRows = {{
+constexpr std::array<option, 14> optionRows = {{
     {"help", no_argument, nullptr, helpId},
     {"version", no_argument, nullptr, versionId},
     {"fps", required_argument, nullptr, fpsId},
@@ -42,6 +42,8 @@ constexpr std::array<option, 12> optionRows = {{
     {"record", required_argument, nullptr, recordId},
     {"replay", required_argument, nullptr, replayId},
     {"replay-longest", no_argument, nullptr, replayLongestId},
+    {"quiet", no_argument, nullptr, quietId},
+    {"no-pause-when-away", no_argument, nullptr, noPauseWhenAwayId},
     {nullptr, 0, nullptr, 0},
 }};
 // ':' first: a missing value is told apart from an unknown option.
@@ -133,6 +135,12 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
     case replayLongestId:
       options.replayLongest = true;
       break;
+    case quietId:
+      options.quiet = true;
+      break;
+    case noPauseWhenAwayId:
+      options.pauseWhenAway = false;
+      break;
     default:
       return "unknown option";
   }
@@ -191,6 +199,9 @@ std::string helpText() {
          "                     (\"N\" too) flies on\n"
          "  Ctrl-C             at the prompt ends the game with *Break*\n"
          "  Ctrl-Z             in a terminal suspends the game (fg brings it back)\n"
+         "  Pause              holds the game until the next key, which does nothing\n"
+         "                     else (Ctrl-Pause is Ctrl-Break); the game pauses so\n"
+         "                     too when its window or terminal loses the focus\n"
          "\n"
          "Gamepads, in the window and the web page:\n"
          "  d-pad, left stick  steer while held (the stick pushed past half way)\n"
@@ -198,6 +209,7 @@ std::string helpText() {
          "  B (right button)   Escape\n"
          "  Y (top button)     types y\n"
          "  X (left button)    types n\n"
+         "  Start              Pause\n"
          "A held button repeats as a held key does. The web page also has buttons on\n"
          "the screen for touch or the mouse, and opens a phone's own keyboard.\n"
          "\n"
@@ -212,9 +224,7 @@ std::string helpText() {
          "  --terminal         play in the terminal it runs in\n"
          "  --fullscreen       the window fills the screen\n"
          "  --font FILE        the window's font: a code page 437 8x8 PSF font\n"
-         "                     (default " +
-         std::string(platform::dots::defaultFontPath) +
-         ")\n"
+         "                     (default: the one installed with the game)\n"
          "  --record FILE      record the game into FILE, to replay it exactly\n"
          "  --replay FILE      show the game recorded in FILE, at its recorded pace\n"
          "                     (--fps sets another); Escape stops it\n"
@@ -222,6 +232,9 @@ std::string helpText() {
          "                     show the longest flight kept, from\n"
          "                     $XDG_STATE_HOME/cavedart/longest.flight\n"
          "                     (default ~/.local/state/cavedart/longest.flight)\n"
+         "  --quiet            no beeps (the window opens no sound device)\n"
+         "  --no-pause-when-away\n"
+         "                     fly on when the window or terminal loses the focus\n"
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
          "\n"

@@ -27,6 +27,8 @@ struct HostOptions {
   std::string recordPath;          // the file to record the game into; empty: none
   std::string replayPath;          // the recording to replay; empty: none
   bool replayLongest = false;      // the longest flight kept is replayed
+  bool quiet = false;              // no beep sounds
+  bool pauseWhenAway = true;       // the game pauses when its window or terminal loses the focus
   std::string problem;             // for a usage error: what was wrong
 };
 

@@ -1,5 +1,9 @@
 #include "app/longest_flight.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <variant>
 #include <vector>
@@ -43,9 +47,18 @@ KeptFlight keepIfLonger(const std::string& path, std::uint64_t flight_frames, st
   KeptFlight kept{keptFlightFrames(path), false, std::nullopt};
   if (flight_frames <= kept.before_frames) return kept;
   const std::size_t slash = path.rfind('/');
-  kept.problem = platform::makeFolders(path.substr(0, slash == std::string::npos ? 0 : slash));
-  if (!kept.problem) kept.problem = platform::writeFileWhole(path, recording, write);
-  kept.replaced = !kept.problem;
+  const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash);
+  kept.problem = platform::makeFolders(folder);
+  if (kept.problem) return kept;
+  // Compared again while no other game can replace it, so that of two ending together the longer stays
+  const int lock = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock >= 0) flock(lock, LOCK_EX);
+  kept.before_frames = keptFlightFrames(path);
+  if (flight_frames > kept.before_frames) {
+    kept.problem = platform::writeFileWhole(path, recording, write);
+    kept.replaced = !kept.problem;
+  }
+  if (lock >= 0) close(lock);
   return kept;
 }
 

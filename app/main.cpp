@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "app/flight_session.hpp"
+#include "app/host_end.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
 #include "app/posix_fault_traps.hpp"
@@ -22,7 +24,8 @@
 #include "hosts/terminal/terminal_host.hpp"
 #include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
-#include "signals/signal_watch.hpp"
+#include "process/environment.hpp"
+#include "process/signal_watch.hpp"
 
 namespace {
 
@@ -30,26 +33,19 @@ using namespace cavedart::app;
 using namespace cavedart::platform;
 using namespace cavedart::platform::terminal;
 
-constexpr int usageStatus = 2;
-
 // Text that could not be written (a full disk, a closed pipe) is a failure, as with any command.
 int finishStandardOutput() {
   std::cout.flush();
-  if (std::cout) return EXIT_SUCCESS;
+  if (std::cout) return exit_status::success;
   std::cerr << "cavedart: cannot write standard output\n";
-  return EXIT_FAILURE;
-}
-
-std::string_view environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
+  return exit_status::failure;
 }
 
 TerminalTraits traitsOfEnvironment() {
   std::setlocale(LC_CTYPE, "");
-  std::string_view term = environment("TERM");
-  return detectTraits(term, environment("COLORTERM"), !environment("NO_COLOR").empty(), nl_langinfo(CODESET),
-                      terminfoEntryOf(std::string(term)));
+  std::string_view term = environmentValue("TERM");
+  return detectTraits(term, environmentValue("COLORTERM"), !environmentValue("NO_COLOR").empty(),
+                      nl_langinfo(CODESET), terminfoEntryOf(std::string(term)));
 }
 
 // The terminal the program runs on, closed at the end.
@@ -73,7 +69,7 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
 int play(const HostOptions& options) {
   // A recording that cannot be read is said first, wherever the game would have played
   std::unique_ptr<FlightSession> session = FlightSession::open(options);
-  if (!session) return usageStatus;
+  if (!session) return exit_status::cannotStart;
   ControllingTerminal terminal;
   if (!terminal.fd()) {
     // Asked for the terminal, whether there is a display is beside the point.
@@ -85,14 +81,14 @@ int play(const HostOptions& options) {
               << (terminalAsked ? ""
                                 : ", or in a window on the display that DISPLAY or WAYLAND_DISPLAY names")
               << "\n";
-    return usageStatus;
+    return exit_status::cannotStart;
   }
   TerminalTraits traits = traitsOfEnvironment();
   if (!traits.placesCursor) {
     // Its sequences would show as litter on such a terminal: nothing is written to it
-    std::cerr << "cavedart: cannot play on this terminal: TERM=" << environment("TERM")
+    std::cerr << "cavedart: cannot play on this terminal: TERM=" << environmentValue("TERM")
               << " cannot place the cursor\n";
-    return usageStatus;
+    return exit_status::cannotStart;
   }
   return session->finish(playOnTerminal(*session, *terminal.fd(), traits, options));
 }
@@ -103,21 +99,17 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
   try {
     TerminalHost host(
         HostFiles{terminal, STDIN_FILENO, STDOUT_FILENO},
-        HostSettings{.frame_ns = session.frame_ns(), .traits = traits, .cellColumns = options.cellColumns});
+        HostSettings{.frame_ns = session.frame_ns(),
+                     .traits = traits,
+                     .cellColumns = options.cellColumns,
+                     .choices = {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}});
     PosixFaultTraps traps;
     return session.run(host.platform(traps));
-  } catch (const HostEnded& ended) {
-    return ended.exitStatus;
-  } catch (const StandardInputFailed& failure) {
-    std::cerr << "cavedart: cannot read standard input: " << failure.what() << "\n";
-    return EXIT_FAILURE;
   } catch (const TerminalUnavailable& unavailable) {
     std::cerr << "cavedart: cannot play on this terminal: " << unavailable.what() << "\n";
-    return usageStatus;
-  } catch (const std::exception& failure) {
-    // Unwound this far, the terminal has been given back before the message shows.
-    std::cerr << "cavedart: internal error: " << failure.what() << "\n";
-    return EXIT_FAILURE;
+    return exit_status::cannotStart;
+  } catch (...) {
+    return statusOfHostEnd();
   }
 }
 
@@ -129,7 +121,7 @@ bool hasControllingTerminal() {
 bool playsInWindow(HostChoice host) {
   if (host != HostChoice::automatic) return host == HostChoice::window;
   if (hasControllingTerminal()) return false;
-  return !environment("WAYLAND_DISPLAY").empty() || !environment("DISPLAY").empty();
+  return !environmentValue("WAYLAND_DISPLAY").empty() || !environmentValue("DISPLAY").empty();
 }
 
 }  // namespace
@@ -146,7 +138,7 @@ int main(int argc, char** argv) {
       return finishStandardOutput();
     case HostOptions::Action::usageError:
       std::cerr << "cavedart: " << options.problem << "\n" << usageText();
-      return usageStatus;
+      return exit_status::cannotStart;
     case HostOptions::Action::play:
       break;
   }

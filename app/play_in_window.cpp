@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "app/flight_session.hpp"
+#include "app/host_end.hpp"
+#include "app/installed_font.hpp"
 #include "app/posix_fault_traps.hpp"
 #include "app/start_failure.hpp"
 #include "console/machine.hpp"
@@ -26,14 +29,11 @@ using namespace cavedart::platform;
 // The font, or why it cannot be used.
 std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::string>& problem) {
   try {
-    return dots::loadFontFile(path.empty() ? dots::defaultFontPath : path);
+    return dots::loadFontFile(path.empty() ? cavedart::app::installedFontPath() : path);
   } catch (const dots::FontError& error) {
     problem.emplace_back(error.what());
-    if (path.empty()) {
-      problem.push_back(std::string("the window's font comes with Debian's package ") +
-                        dots::defaultFontPackage + " (apt-get install " + dots::defaultFontPackage +
-                        "), or give one with --font FILE");
-    }
+    if (path.empty())
+      problem.emplace_back("the window's font installs with the game; give another with --font FILE");
     return std::nullopt;
   }
 }
@@ -42,17 +42,18 @@ std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::str
 int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
                  const cavedart::app::HostOptions& options) {
   try {
-    window::WindowHost host(font, window::WindowSettings{session.frame_ns(), options.fullscreen},
-                            window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
+    window::WindowHost host(
+        font,
+        window::WindowSettings{session.frame_ns(),
+                               options.fullscreen,
+                               {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}},
+        window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});
     PosixFaultTraps traps;
     return session.run(host.platform(traps));
-  } catch (const HostEnded& ended) {
-    return ended.exitStatus;
   } catch (const window::WindowUnavailable& unavailable) {
     return cavedart::app::reportStartFailure({std::string("cannot play in a window: ") + unavailable.what()});
-  } catch (const std::exception& failure) {
-    std::cerr << "cavedart: internal error: " << failure.what() << "\n";
-    return EXIT_FAILURE;
+  } catch (...) {
+    return cavedart::app::statusOfHostEnd();
   }
 }
 
@@ -60,7 +61,7 @@ int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
 
 int playInWindow(const cavedart::app::HostOptions& options) {
   std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::FlightSession::open(options);
-  if (!session) return 2;
+  if (!session) return cavedart::app::exit_status::cannotStart;
   std::vector<std::string> problem;
   const std::optional<dots::Font> font = loadFont(options.fontPath, problem);
   if (!font) return cavedart::app::reportStartFailure(problem);

@@ -5,12 +5,12 @@
 
 #include <iostream>
 
+#include "app/exit_status.hpp"
 #include "hosts/window/message_box.hpp"
+#include "process/signal_watch.hpp"
 
 namespace cavedart::app {
 namespace {
-
-constexpr int usageStatus = 2;
 
 // A terminal on any standard stream, or one the process belongs to, shows standard error; a desktop
 // launcher gives none (the streams are /dev/null or the journal).
@@ -33,8 +33,12 @@ int reportStartFailure(const std::vector<std::string>& lines) {
     message += (message.empty() ? "" : "\n") + line;
   }
   std::cerr.flush();
-  if (!terminalAtHand()) platform::window::showErrorBox(startFailureTitle, message);
-  return usageStatus;
+  if (terminalAtHand()) return exit_status::cannotStart;
+  // The box waits for a person, and a signal ends it as it ends any program: no game has begun, and a
+  // recording not begun is cleared away at the next save of its name
+  platform::releaseEndingSignals();
+  platform::window::showErrorBox(startFailureTitle, message);
+  return exit_status::cannotStart;
 }
 
 }  // namespace cavedart::app

@@ -6,10 +6,11 @@ target_link_libraries(cavedart_web PRIVATE cavedart_game cavedart_platform_web c
 set_target_properties(cavedart_web PROPERTIES OUTPUT_NAME cavedart RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 cavedart_set_options(cavedart_web)
 # Asyncify: the program's waits give the page back to the browser and resume where they were. An ES
-# module whose default export the page's script starts with its side of the bridge: no globals.
+# module whose default export the page's script starts with its side of the bridge: no globals. The
+# memory grows as a long recording to replay needs it, as the native program's does.
 target_link_options(cavedart_web PRIVATE -sASYNCIFY -sENVIRONMENT=web -sFILESYSTEM=0
                                          -sEXPORTED_RUNTIME_METHODS=ccall -sMODULARIZE -sEXPORT_ES6
-                                         -sEXPORT_NAME=createProgram)
+                                         -sEXPORT_NAME=createProgram -sALLOW_MEMORY_GROWTH)
 add_dependencies(cavedart_web cavedart_page_files)
 
 # The service worker, with the names of every file of the page and a hash of their bytes, and the

@@ -31,6 +31,26 @@ int runGame(const Platform& platform) {
   }
 }
 
+// A tab closed in a game ends it as a hang-up ends a game in a closed terminal.
+constexpr int closedTabStatus = 128 + 1;
+
+// The recorder of the game being played, for keepWhatIsRecorded; none before and after.
+recording::FlightRecorder* recorderInPlay = nullptr;
+
+// The recording so far and the longest flight kept, each ended as a closed tab would end the game:
+// the page calls for it when it may go at any moment (hidden, closed) and after each flight.
+void keepWhatIsRecorded() {
+  if (recorderInPlay == nullptr) return;
+  recorderInPlay->flush();
+  const std::string ending = "end " + std::to_string(closedTabStatus) + "\n";
+  keepLastGame(ending);
+  std::optional<std::string> longest = recorderInPlay->longestFlightText();
+  if (!longest || recorderInPlay->longestFlight() == 0) return;
+  // The longest flight that is the game so far has no last line yet
+  if (!longest->ends_with("\nend 0\n")) *longest += ending;
+  keepLongestFlight(recorderInPlay->longestFlight(), *longest);
+}
+
 // A game played on the page, recorded as it goes into the browser's storage.
 int play(const PageOptions& options, const dots::Font& font) {
   WebHost host(font, options.frame_ms);
@@ -41,7 +61,9 @@ int play(const PageOptions& options, const dots::Font& font) {
       recording::FlightRecorder::headerOf(platform.keyboard, platform.streams, cavedart::version,
                                           static_cast<std::int64_t>(options.frame_ms * 1'000'000)),
       [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
+  recorderInPlay = &recorder;
   const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
+  recorderInPlay = nullptr;
   recorder.finish(status);
   if (const std::optional<std::string> longest = recorder.longestFlightText())
     keepLongestFlight(recorder.longestFlight(), *longest);
@@ -87,6 +109,14 @@ EMSCRIPTEN_KEEPALIVE void cavedart_type(WebHost* host, int character) {
 
 EMSCRIPTEN_KEEPALIVE void cavedart_focus_lost(WebHost* host) {
   host->focusLost();
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_page_hidden(WebHost* host) {
+  host->pageHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void cavedart_keep_recording() {
+  keepWhatIsRecorded();
 }
 
 EMSCRIPTEN_KEEPALIVE void cavedart_locks(WebHost* host, int capsLock, int numLock) {

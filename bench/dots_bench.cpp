@@ -24,7 +24,7 @@ using platform::dots::DotRect;
 using platform::dots::PageDots;
 
 const platform::dots::Font& font() {
-  static const platform::dots::Font loaded = platform::dots::loadFontFile(platform::dots::defaultFontPath);
+  static const platform::dots::Font loaded = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
   return loaded;
 }
 

@@ -1,5 +1,5 @@
-// The whole program's CPU time: per second of flight at the default pace, with keys held, and while
-// the prompt waits.
+// The whole program's CPU time: per second of flight at the default pace, with keys held, paused, and
+// while the prompt waits.
 //
 // First on a pty with libvterm as the terminal, side by side with a floor program running at the same
 // time that only wakes 18 times a second and writes a frame's 400 bytes. Then the whole pipeline as a
@@ -39,6 +39,9 @@
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/pty_terminal.hpp"
 #include "tests/e2e/window_session.hpp"
+
+// Last: its macros (None, Status) would clash with names above
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -182,6 +185,14 @@ std::optional<Flight> measure(KeyboardProtocol protocol, milliseconds flight) {
   holdKeys(terminal, flight / 2);
   cost.withKeys =
       reportBeside(name, "flight, keys held", start, sample(terminal), floorStart_ns, floor.cpu_ns());
+
+  // Paused as when the terminal loses the focus; a key goes on
+  terminal.send("\x1b[O");
+  terminal.readFor(milliseconds{200});
+  start = sample(terminal);
+  terminal.readFor(flight / 2);
+  report(name, "paused", start, sample(terminal));
+  terminal.type("a");
 
   const auto atPrompt = [&] {
     return view.text(22, 12, 16) == "Play again?(y/n)" && terminal.cursorVisible();
@@ -386,6 +397,14 @@ void reportDrawing(const char* name, const cavedart::bench::Drawn& from, const c
               static_cast<double>(to.rectangles - from.rectangles) / static_cast<double>(pictures));
 }
 
+// The keyboard's focus goes from every window of the display, as when the player turns to another.
+void focusAwayOn(const VirtualDisplay& display) {
+  ::Display* x = XOpenDisplay(display.name().c_str());
+  if (x == nullptr) return;
+  XSetInputFocus(x, None, RevertToNone, CurrentTime);
+  XCloseDisplay(x);
+}
+
 // The three pipelines side by side, each on its own X server, through flight, keys held and the prompt.
 bool measurePipelines(milliseconds flight) {
   WindowSession window;
@@ -424,6 +443,14 @@ bool measurePipelines(milliseconds flight) {
     xtermKeys.join();
   });
 
+  // The window paused by its Pause key, xterm (which sends no Pause key) by the focus going
+  window.game.keys({"key", "Pause"});
+  focusAwayOn(xterm.display());
+  std::this_thread::sleep_for(milliseconds{200});
+  measurePhase("paused", pipelines, [&] { std::this_thread::sleep_for(flight / 2); });
+  window.game.keys({"key", "a"});
+  xterm.keys({"search", "--class", "XTerm", "windowfocus", "--sync", "key", "a"});
+
   // Taps, not a hold: without key releases the terminal host moves a held key on only as it repeats.
   xterm.keys({"key", "--delay", "80", "--repeat", "40", "Up"});
   if (!window.crashIntoCeiling()) return false;
@@ -460,6 +487,22 @@ void measureFirstPicture() {
               times[times.size() / 2], times.front(), times.back(), times.size());
 }
 
+// The games measured keep their flights in a state folder of their own, never the player's.
+struct OwnStateFolder {
+  OwnStateFolder() {
+    char name[] = "/tmp/cavedart-bench-state-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    path = name;
+    setenv("XDG_STATE_HOME", name, 1);
+  }
+  ~OwnStateFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  OwnStateFolder(const OwnStateFolder&) = delete;
+  OwnStateFolder& operator=(const OwnStateFolder&) = delete;
+  std::string path;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -468,6 +511,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [seconds of flight]\n", argv[0]);
     return 2;
   }
+  const OwnStateFolder state;
   std::printf("%-25s %-18s %7s %9s %10s %9s %8s %12s\n", "host", "phase", "seconds", "cpu_ms", "%_of_core",
               "wakes/s", "frames/s", "bytes/frame");
   const milliseconds flight{seconds * 1000};

@@ -5,6 +5,9 @@ function(cavedart_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   # GCC 12 reports false overlaps in inlined std::string concatenation at -O3
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  # The source files' names in the objects (std::source_location's, the debug information's) are
+  # relative to the checkout, so two checkouts at different paths build the same bytes
+  target_compile_options(${target} PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
   # A hardware fault trap turns into a run-time error that unwinds like any other
   target_compile_options(${target} PRIVATE -fnon-call-exceptions)
   if(EMSCRIPTEN)

@@ -14,6 +14,10 @@ class StandardStreams {
   // Waits for the next byte of standard input; nothing at its end.
   virtual std::optional<std::uint8_t> readInputByte() = 0;
   virtual void writeOutputByte(std::uint8_t byte) = 0;
+  // A byte shown as the console shows standard output, whatever standard output is: what a replay
+  // writes where the recorded game's output was the console. Where there is no console of its own, it
+  // is standard output.
+  virtual void writeConsoleByte(std::uint8_t byte) { writeOutputByte(byte); }
 };
 
 }  // namespace cavedart::platform

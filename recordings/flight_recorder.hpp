@@ -39,6 +39,10 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
 
   // The last line, with the status the program ended with; nothing is recorded after it.
   void finish(int exitStatus);
+  // Writes what the writer holds back, so that what went to the output is every step so far.
+  void flush() {
+    if (!finished_) writer_.flush();
+  }
 
   // The frames of the longest flight of the game so far.
   std::uint64_t longestFlight() const { return best_frames_; }

@@ -16,10 +16,18 @@ const char* nameOf(const FlightStep& step) {
   return "standard input";
 }
 
+// Bytes of standard input handed over between two looks at the host, which is a frame's worth at the
+// least pace a host keeps, however fast the game reads them.
+constexpr std::uint32_t inputBytesPerLook = 4096;
+
 }  // namespace
 
 void FlightReplay::EscapeWatch::scanByte(std::uint8_t byte) {
   if (byte == escapeMake) seen = true;
+}
+
+void FlightReplay::EscapeWatch::keyStroke(const KeyStroke& stroke) {
+  if (stroke.scanCode == escapeMake && stroke.character == 0x1B) seen = true;
 }
 
 FlightReplay::FlightReplay(const Flight& flight, KeyboardDevice& keyboard, StandardStreams& streams)
@@ -104,6 +112,12 @@ void FlightReplay::waitForInput() {
 }
 
 std::optional<std::uint8_t> FlightReplay::readInputByte() {
+  // A long run of bytes still lets Escape, a signal or a closed window end the replay
+  if (++bytesSinceLook_ == inputBytesPerLook) {
+    bytesSinceLook_ = 0;
+    keyboard_.poll(watch_);
+    stopIfAsked();
+  }
   const FlightStep* step = next();
   if (step == nullptr) endOfRecording();
   if (std::holds_alternative<InputEnd>(*step)) {
@@ -116,6 +130,14 @@ std::optional<std::uint8_t> FlightReplay::readInputByte() {
   emptyPolls_ = 0;
   if (++usedOfStep_ == bytes->count) advance();
   return byte;
+}
+
+void FlightReplay::writeOutputByte(std::uint8_t byte) {
+  if (!flight_.header.outputRedirected) {
+    streams_.writeConsoleByte(byte);
+  } else if (!streams_.outputIsConsole()) {
+    streams_.writeOutputByte(byte);
+  }
 }
 
 }  // namespace cavedart::platform::recording

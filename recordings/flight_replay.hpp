@@ -23,7 +23,8 @@ class ReplayMismatch : public std::runtime_error {
 
 // A recorded flight played back as the keyboard and standard input of the game. The host's keyboard
 // still paces it (each sample waits for the host's frame) and is watched for Escape, which ends the
-// replay with status 0; nothing else the player does reaches the game. A wait for input lasts the
+// replay with status 0, also through a long run of polls or of standard input; nothing else the
+// player does reaches the game. A wait for input lasts the
 // recorded time, counted in the host's frames at the recorded pace. When the recording runs out, the
 // program ends with HostEnded and the recorded exit status.
 class FlightReplay final : public KeyboardDevice, public StandardStreams {
@@ -39,14 +40,16 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   bool inputIsConsole() const override { return !flight_.header.inputRedirected; }
   bool outputIsConsole() const override { return !flight_.header.outputRedirected; }
   std::optional<std::uint8_t> readInputByte() override;
-  void writeOutputByte(std::uint8_t byte) override { streams_.writeOutputByte(byte); }
+  // Where the recorded game's output went, whatever this program's own standard output is: on the
+  // console, or to a redirected standard output (and nowhere where this program's is the console).
+  void writeOutputByte(std::uint8_t byte) override;
 
  private:
   // Sees the player's keys for Escape and throws them away.
   class EscapeWatch final : public KeyboardSink {
    public:
     void scanByte(std::uint8_t byte) override;
-    void keyStroke(const KeyStroke&) override {}
+    void keyStroke(const KeyStroke& stroke) override;
     bool seen = false;
   };
 
@@ -62,10 +65,11 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   StandardStreams& streams_;
   EscapeWatch watch_;
   FlightSteps steps_;
-  std::uint32_t usedOfStep_ = 0;  // of a run of samples or bytes
-  std::uint32_t emptyPolls_ = 0;  // since the last sample, byte or strokes
-  std::int64_t wait_ms_ = 0;      // still to wait
-  bool waitPending_ = false;      // a recorded wait is still to be waited
+  std::uint32_t usedOfStep_ = 0;      // of a run of samples or bytes
+  std::uint32_t emptyPolls_ = 0;      // since the last sample, byte or strokes
+  std::uint32_t bytesSinceLook_ = 0;  // of standard input, since the host was last looked at
+  std::int64_t wait_ms_ = 0;          // still to wait
+  bool waitPending_ = false;          // a recorded wait is still to be waited
 };
 
 }  // namespace cavedart::platform::recording

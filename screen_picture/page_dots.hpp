@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/display.hpp"
@@ -67,6 +68,11 @@ class PageDots {
 
   // Whether anything on the last frame drawn blinks: blinking text, or a shown cursor.
   bool blinks() const;
+  // When the picture next changes by itself: the blink's next turn while anything blinks.
+  std::optional<std::chrono::nanoseconds> nextBlinkChangeAfter(std::chrono::nanoseconds sinceStart) const {
+    if (!blinks()) return std::nullopt;
+    return nextBlinkChange(sinceStart);
+  }
 
   // width x height dots, row by row.
   const std::vector<Rgba>& dots() const { return dots_; }

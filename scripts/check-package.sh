@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI: builds the Debian package and checks it as a distribution would: its contents, lintian, the
-# unpacked binary, and the desktop entry and the metainfo it installs.
+# unpacked binary and the font it finds, the manual page, and the desktop entry and the metainfo it
+# installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/package.sh
@@ -35,6 +36,21 @@ version="$(dpkg-deb --field "$package" Version)"
 "$unpacked/usr/games/cavedart" --version | tee "$unpacked/version.txt"
 if [ "$(head -n 1 "$unpacked/version.txt")" != "cavedart $version" ]; then
   echo "--version does not name the package's version $version" >&2
+  exit 1
+fi
+
+echo "== the window's font, where the program looks for it, and nothing the package needs for it"
+test -f "$unpacked/usr/share/games/cavedart/alt-8x8.psf"
+if dpkg-deb --field "$package" Depends Recommends | grep -q console-data; then
+  echo "the package still asks for console-data" >&2
+  exit 1
+fi
+
+echo "== the manual page: lint-clean, and readable in a C locale"
+mandoc -T lint -W warning "$unpacked/usr/share/man/man6/cavedart.6.gz"
+warnings="$(LC_ALL=C MANWIDTH=80 man -l "$unpacked/usr/share/man/man6/cavedart.6.gz" 2>&1 >/dev/null)"
+if [ -n "$warnings" ]; then
+  echo "man in a C locale says: $warnings" >&2
   exit 1
 fi
 

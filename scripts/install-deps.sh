@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a group needs, when they are missing: "play" to build the game, "test" to
-# build and run the tests, "ci" for the fuzz targets and the format checks (with the scripts' linter and
-# formatter from npm, as package-lock.json pins them), "package" to make and check the
-# Debian package (beside what "play" needs), "web" to build the web page.
+# build and run the tests, "native" for all but the web page's tests, "ci" for the fuzz targets and the
+# format checks (with the scripts' linter and formatter from npm, as package-lock.json pins them),
+# "package" to make and check the Debian package (beside what "play" needs), "web" to build the web page.
 set -euo pipefail
+# The tests read console-data's other fonts; the game brings its own
+native=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+        zlib1g-dev console-data libpng-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick x11-xserver-utils xterm
+        libxdamage-dev)
 case "${1:-test}" in
-  play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev console-data libpng-dev libsdl2-dev) ;;
-  test) packages=(cmake ninja-build pkg-config g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  libvterm-dev zlib1g-dev console-data libpng-dev emscripten brotli chromium node-ws libsdl2-dev
-                  libx11-dev xvfb xdotool imagemagick x11-xserver-utils xterm libxdamage-dev) ;;
+  play) packages=(cmake ninja-build pkg-config g++ libncurses-dev zlib1g-dev libpng-dev libsdl2-dev) ;;
+  native) packages=("${native[@]}") ;;
+  test) packages=("${native[@]}" emscripten brotli chromium node-ws) ;;
   ci) packages=(clang-format clang-16 libclang-rt-16-dev nodejs) ;;
-  package) packages=(dpkg-dev lintian desktop-file-utils appstream) ;;
-  # The web page: Emscripten, the font it is built with, brotli for its compressed files, Python's static
-  # server, and what the native build of the icon tool that draws the page's icons needs
-  web) packages=(cmake ninja-build emscripten brotli console-data python3 pkg-config g++ libncurses-dev zlib1g-dev
-                 libpng-dev libsdl2-dev) ;;
-  *) echo "usage: $0 [play|test|ci|package|web]" >&2; exit 2 ;;
+  package) packages=(dpkg-dev lintian desktop-file-utils appstream mandoc) ;;
+  # The web page: Emscripten, brotli for its compressed files, Python's static server and zip writer, and
+  # what the native build of the icon tool that draws the page's icons needs
+  web) packages=(cmake ninja-build emscripten brotli python3 pkg-config g++ libncurses-dev zlib1g-dev libpng-dev
+                 libsdl2-dev) ;;
+  *) echo "usage: $0 [play|test|native|ci|package|web]" >&2; exit 2 ;;
 esac
 missing=()
 for package in "${packages[@]}"; do

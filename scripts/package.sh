@@ -4,6 +4,8 @@
 # release's date in CHANGELOG.md, as Debian takes it from its own changelog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# CPack gives the folders it makes the umask's modes: the package's are Debian's whatever the caller's
+umask 022
 scripts/install-deps.sh play
 scripts/install-deps.sh package
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then

@@ -111,9 +111,9 @@ void writeRawPixels(const std::filesystem::path& path, const Image& image) {
   if (!file) throw std::runtime_error(path.string() + ": cannot write");
 }
 
-void writePictures(const std::filesystem::path& directory, int windowIconSize,
+void writePictures(const std::string& fontPath, const std::filesystem::path& directory, int windowIconSize,
                    const std::vector<int>& iconSizes) {
-  const FlownFrame frame = flyTheGame(platform::dots::loadFontFile(platform::dots::defaultFontPath));
+  const FlownFrame frame = flyTheGame(platform::dots::loadFontFile(fontPath));
   std::filesystem::create_directories(directory);
   const Image shot = screenshotOf(frame.picture);
   writePng((directory / "screenshot.png").string(), shot);
@@ -131,19 +131,15 @@ void writePictures(const std::filesystem::path& directory, int windowIconSize,
 }  // namespace cavedart::tools
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: cavedart_flight_pictures DIRECTORY WINDOW_ICON_SIZE ICON_SIZE...\n";
+  if (argc < 5) {
+    std::cerr << "usage: cavedart_flight_pictures FONT DIRECTORY WINDOW_ICON_SIZE ICON_SIZE...\n";
     return 2;
   }
   try {
     std::vector<int> iconSizes;
-    for (int i = 3; i < argc; ++i) iconSizes.push_back(std::stoi(argv[i]));
-    cavedart::tools::writePictures(argv[1], std::stoi(argv[2]), iconSizes);
+    for (int i = 4; i < argc; ++i) iconSizes.push_back(std::stoi(argv[i]));
+    cavedart::tools::writePictures(argv[1], argv[2], std::stoi(argv[3]), iconSizes);
     return EXIT_SUCCESS;
-  } catch (const cavedart::platform::dots::FontError& failure) {
-    std::cerr << "cavedart_flight_pictures: " << failure.what() << " (the font comes with Debian's package "
-              << cavedart::platform::dots::defaultFontPackage << ")\n";
-    return EXIT_FAILURE;
   } catch (const std::exception& failure) {
     std::cerr << "cavedart_flight_pictures: " << failure.what() << "\n";
     return EXIT_FAILURE;

@@ -1,5 +1,7 @@
 #include "hosts/terminal/input_drain.hpp"
 
+#include "process/write_all.hpp"
+
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <vector>
 
-#include "signals/signal_watch.hpp"
+#include "process/signal_watch.hpp"
 
 namespace cavedart::platform::terminal {
 

@@ -10,13 +10,17 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
+#include "frame_handling/next_wake.hpp"
 #include "hosts/terminal/input_drain.hpp"
 #include "hosts/terminal/keys/width_probe.hpp"
 #include "hosts/terminal/present/glyph_output.hpp"
 #include "hosts/terminal/present/presentation_sequences.hpp"
 #include "hosts/terminal/tty.hpp"
 #include "platform/host_ended.hpp"
+#include "process/console_echo.hpp"
+#include "process/write_all.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -25,6 +29,9 @@ constexpr int terminalGoneStatus = 128 + SIGHUP;
 constexpr std::uint8_t escapeMake = 0x01;
 constexpr std::string_view keyboardQuery = "\x1b[?u\x1b[c";
 constexpr std::string_view keyboardPop = "\x1b[<u";
+// The title stack: the user's title kept, ours set, the user's back
+constexpr std::string_view titlePush = "\x1b[22;2t";
+constexpr std::string_view titlePop = "\x1b[23;2t";
 // What a terminal that has answered before takes at the most to answer again
 constexpr std::int64_t drainTimeout_ms = 100;
 constexpr std::int64_t nsPerMs = 1'000'000;
@@ -32,7 +39,6 @@ constexpr std::int64_t nsPerSecond = 1'000'000'000;
 // A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
 constexpr std::size_t terminalPiece = 4096;
 constexpr int terminalPiecesPerWake = 16;
-constexpr std::size_t inputPiece = 65536;
 // A terminal that takes none of the last words in this time has stopped reading.
 constexpr std::chrono::milliseconds leavingPatience{300};
 
@@ -49,9 +55,10 @@ std::int64_t clock_ns() {
 }  // namespace
 
 TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
-    : files_(files),
+    : PcHost(settings.choices),
+      files_(files),
       settings_(settings),
-      suspendKey_(queue_),
+      suspendKey_(pause_),
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
       writer_(files.terminal),
@@ -70,19 +77,13 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
 }
 
 TerminalHost::~TerminalHost() {
-  flushStandardOutput();
+  output_.flush();
   undo_.undoAll();
-  if (standardOutputError_ != 0) {
-    std::string message = "cavedart: cannot write standard output: ";
-    message += std::strerror(standardOutputError_);
-    message += "\n";
-    writeAll(files_.error, message);
-  }
-  if (!outputIsConsole_ || shown_.console().empty() || writer_.stalled()) return;
-  // What went to standard output stays on the user's screen.
+  output_.finish();
+  if (!outputIsConsole_ || writer_.stalled()) return;
   GlyphTable glyphs(settings_.traits.utf8, 1);
-  writeAll(files_.output,
-           shown_.console().echo([&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); }));
+  echoConsole(files_.output, shown_.console(),
+              [&](std::uint8_t code, std::string& out) { out += glyphs.glyphOf(code); });
 }
 
 void TerminalHost::takeTerminal() {
@@ -94,6 +95,9 @@ void TerminalHost::takeTerminal() {
   if (tcsetattr(files_.terminal, TCSANOW, &raw) != 0) throw TerminalUnavailable("it refused raw mode");
   modeUndo_.push([this] { tcsetattr(files_.terminal, TCSANOW, &saved_); });
   modeUndo_.push([this] { writer_.finish(presentationLeave, leavingPatience); });
+  modeUndo_.push([this] {
+    if (std::exchange(titlePushed_, false)) writer_.finish(titlePop, leavingPatience);
+  });
   if (!writer_.send(presentationEnter)) throw TerminalUnavailable("it takes no output");
   sendAndWait({});
   if (protocolFlags_) enableKeyboardProtocol();
@@ -146,19 +150,26 @@ void TerminalHost::armEmergency() {
 }
 
 void TerminalHost::poll(KeyboardSink& sink) {
-  // The terminal is read when the host wakes, so this costs no system call.
+  // The terminal is read when the host wakes, so this costs no system call; but a program that only
+  // polls (a replay working through a long step) is still shown, and hears the terminal and the
+  // signals, once a frame.
+  if (clock_ns() - now_ns_ >= settings_.frame_ns) {
+    output_.flush();
+    presentIfChanged();
+    wake(now_ns_, true);
+  }
   queue_.deliverStrokes(sink);
 }
 
 void TerminalHost::pollAtSample(KeyboardSink& sink) {
-  flushStandardOutput();
+  output_.flush();
   // With reported releases the order of the keys is all a sample needs, so the terminal is read once
   // a frame; inferred releases need the time each key came.
   bool keysAtOnce = !protocolFlags_;
   for (;;) {
     presentIfChanged();
-    // Too small to be seen: the game waits, unless Escape asks to end it.
-    if (tooSmall() && !queue_.pressedSinceSample(escapeMake)) {
+    // Paused, or too small to be seen: the game waits, unless Escape asks to end a game too small.
+    if (paused() || (tooSmall() && !queue_.pressedSinceSample(escapeMake))) {
       wake(std::nullopt, true);
       continue;
     }
@@ -172,58 +183,52 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
 }
 
 void TerminalHost::waitForInput() {
-  flushStandardOutput();
+  output_.flush();
   presentIfChanged();
   wake(std::nullopt, true);
 }
 
 std::optional<std::uint8_t> TerminalHost::readInputByte() {
-  while (inputNext_ == inputBuffer_.size()) {
-    flushStandardOutput();
+  while (!input_.hasByte()) {
+    output_.flush();
     presentIfChanged();
     // One wake-up for each piece, even of an input that is always ready (a file, /dev/zero): the
     // signals and the terminal are served while it is drained.
     if (!wake(std::nullopt, true, files_.input)) continue;
-    inputBuffer_.resize(inputPiece);
-    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
-    int readError = errno;
-    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    inputNext_ = 0;
-    if (count == 0) {
+    if (input_.readPiece() == RedirectedInput::Piece::ended) {
       actOnSignals();  // one that came with the end still ends the program with its status
       return std::nullopt;
     }
-    if (count < 0 && readError != EINTR && readError != EAGAIN)
-      throw StandardInputFailed(std::strerror(readError));
   }
-  return inputBuffer_[inputNext_++];
+  return input_.take();
 }
 
 void TerminalHost::writeOutputByte(std::uint8_t byte) {
   if (!outputIsConsole_) {
-    standardOutput_ += static_cast<char>(byte);
+    output_.put(byte);
     return;
   }
   writeConsole(byte);
 }
 
 bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
-  std::optional<std::int64_t> deadline_ns = until_ns;
-  std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
-  if (decoder_ms && (!deadline_ns || *decoder_ms * nsPerMs < *deadline_ns))
-    deadline_ns = *decoder_ms * nsPerMs;
-  if (sizeChanged_ && taken_ && (!deadline_ns || sizeRepaintDue_ns() < *deadline_ns))
-    deadline_ns = sizeRepaintDue_ns();
+  using std::chrono::nanoseconds;
+  const std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
+  NextWake next;
+  if (until_ns) next.notAfter(nanoseconds(*until_ns));
+  if (decoder_ms) next.notAfter(nanoseconds(*decoder_ms * nsPerMs));
+  if (sizeChanged_ && taken_) next.notAfter(nanoseconds(sizeRepaintDue_ns()));
+  const std::optional<nanoseconds> left = next.after(nanoseconds(now_ns_));
   timespec timeout{};
-  if (deadline_ns) {
-    std::int64_t left_ns = std::max<std::int64_t>(0, *deadline_ns - now_ns_);
+  if (left) {
+    const std::int64_t left_ns = left->count();
     timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
   pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
                    {extraFd, POLLIN, 0}};
-  int ready = ppoll(fds, 3, deadline_ns ? &timeout : nullptr, nullptr);
+  int ready = ppoll(fds, 3, left ? &timeout : nullptr, nullptr);
   now_ns_ = clock_ns();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();
@@ -247,6 +252,7 @@ void TerminalHost::readTerminal() {
     decoder_.feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)), now_ms());
     if (static_cast<std::size_t>(count) < sizeof bytes) break;
   }
+  if (decoder_.takeFocusLoss()) playerLeft();
   if (suspendKey_.takeRequest()) suspend();
 }
 
@@ -306,6 +312,8 @@ void TerminalHost::presentIfChanged() {
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();
+  if (!writer_.idle()) return;
+  presentPause();
   if (!writer_.idle() || (!shown_.changed() && !beeps_.pending())) return;
   out_.clear();
   if (shown_.changed()) presenter_.present(shown_.toDraw(), size_, out_);
@@ -313,16 +321,22 @@ void TerminalHost::presentIfChanged() {
   if (!writer_.send(out_)) terminalGone();
 }
 
+void TerminalHost::presentPause() {
+  if (!shown_.kept()) return;
+  const bool underPicture = Presenter::statusFits(shown_.frame().rows, size_);
+  if (presenter_.setStatus(paused() && underPicture ? pausedText : "")) shown_.invalidate();
+  const bool inTitle = paused() && !underPicture;
+  if (inTitle == titlePushed_) return;
+  titlePushed_ = inTitle;
+  const std::string title =
+      inTitle ? std::string(titlePush) + "\x1b]2;cavedart: " + std::string(pausedText) + "\x1b\\"
+              : std::string(titlePop);
+  if (!writer_.send(title)) terminalGone();
+}
+
 void TerminalHost::sendAndWait(std::string_view bytes) {
   if (!writer_.send(bytes)) terminalGone();
   while (!writer_.idle()) wake(std::nullopt, false);
-}
-
-void TerminalHost::flushStandardOutput() {
-  if (standardOutput_.empty()) return;
-  // A report is one text, written in one piece; one that cannot be written is said on standard error.
-  if (standardOutputError_ == 0 && !writeAll(files_.output, standardOutput_)) standardOutputError_ = errno;
-  standardOutput_.clear();
 }
 
 }  // namespace cavedart::platform::terminal

@@ -22,17 +22,13 @@
 #include "hosts/terminal/terminal_host_undo.hpp"
 #include "keyboard/pc_keyboard/input_queue.hpp"
 #include "platform/platform.hpp"
+#include "process/redirected_input.hpp"
+#include "process/redirected_output.hpp"
 
 namespace cavedart::platform::terminal {
 
 // The terminal could not be taken: it is no terminal, or it refused the settings.
 class TerminalUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Standard input could not be read: an error other than its end.
-class StandardInputFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -50,6 +46,7 @@ struct HostSettings {
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
+  PlayerChoices choices;
 };
 
 // The game's host on a terminal: a VGA-class colour display presented on it, its keys turned into what
@@ -57,7 +54,9 @@ struct HostSettings {
 // While it lives it has the terminal in raw mode on the alternate screen; it gives everything back when
 // it goes, also when the program unwinds through HostEnded, which its waits throw when the terminal
 // goes away (129) or a signal tells the program to stop (128 + the signal). Ctrl-Z and SIGTSTP
-// suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after.
+// suspend it: the terminal is given back while it is stopped, and taken and drawn afresh after. While
+// the game is paused it says so under the picture, or where there is no row to spare in the terminal's
+// title, and a focus loss the terminal reports pauses it.
 class TerminalHost final : public PcHost {
  public:
   // Throws TerminalUnavailable, after giving back whatever it had already taken.
@@ -107,9 +106,10 @@ class TerminalHost final : public PcHost {
   std::int64_t sizeRepaintDue_ns() const { return lastSizeRepaint_ns_ + settings_.frame_ns; }
   bool tooSmall() const;
   void presentIfChanged();
+  // The line under the picture or the title that says the game is paused, as it now is.
+  void presentPause();
   // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
   void sendAndWait(std::string_view bytes);
-  void flushStandardOutput();
   std::int64_t now_ms() const { return now_ns_ / 1'000'000; }
 
   HostFiles files_;
@@ -120,13 +120,13 @@ class TerminalHost final : public PcHost {
   bool taken_ = false;
   std::optional<int> protocolFlags_;
 
-  InputQueue queue_;
   SuspendKey suspendKey_;
   KeyDecoder decoder_;
   Presenter presenter_;
   TerminalWriter writer_;
   TerminalSize size_{80, 24};
   bool sizeChanged_ = false;
+  bool titlePushed_ = false;  // the terminal's title is ours, the user's kept on its stack
   std::int64_t lastSizeRepaint_ns_ = std::numeric_limits<std::int64_t>::min() / 2;
   std::int64_t now_ns_ = 0;  // when the host last woke
   FramePace pace_;
@@ -136,10 +136,8 @@ class TerminalHost final : public PcHost {
 
   std::optional<SignalFlags> signals_;
   std::optional<EmergencyRestore> emergency_;
-  std::vector<std::uint8_t> inputBuffer_;
-  std::size_t inputNext_ = 0;
-  std::string standardOutput_;  // written in one piece when the program next waits or ends
-  int standardOutputError_ = 0;
+  RedirectedInput input_{files_.input};
+  RedirectedOutput output_{files_.output, files_.error};
 
   // Last, so that a constructor that throws gives back first, while everything else still lives.
   UndoStack modeUndo_;  // what takeTerminal did

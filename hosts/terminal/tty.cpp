@@ -53,16 +53,4 @@ std::optional<WindowSize> windowSizeOf(int fd) {
   return WindowSize{size.ws_col, size.ws_row};
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace cavedart::platform::terminal

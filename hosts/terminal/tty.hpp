@@ -23,7 +23,4 @@ struct WindowSize {
 };
 std::optional<WindowSize> windowSizeOf(int fd);
 
-// Writes all of `bytes`; false when the device refused (the terminal went away, a closed pipe).
-bool writeAll(int fd, std::string_view bytes);
-
 }  // namespace cavedart::platform::terminal

@@ -18,6 +18,7 @@ EM_JS(int, pageWidth, (), { return Module.page.size().width; });
 EM_JS(int, pageHeight, (), { return Module.page.size().height; });
 EM_JS(void, pagePlaceCanvas, (int x, int y, int w, int h), { Module.page.placeCanvas(x, y, w, h); });
 EM_JS(void, pageBeep, (), { Module.page.beep(); });
+EM_JS(void, pageShowPaused, (int paused), { Module.page.showPaused(paused !== 0); });
 EM_JS(void, pageAwaitKeys, (int waiting), { Module.page.awaitKeys(waiting !== 0); });
 EM_JS(int, pageParameterLength, (const char* name), {
   const text = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -35,6 +36,9 @@ EM_JS(int, pageFlightLength, (), {
 });
 EM_JS(void, pageCopyFlight, (char* text, int size), { stringToUTF8(Module.page.flightToReplay, text, size); });
 EM_JS(void, pageRecorded, (const char* line, int length), { Module.page.recorded(UTF8ToString(line, length)); });
+EM_JS(void, pageKeepLastGame, (const char* ending, int length), {
+  Module.page.keepLastGame(UTF8ToString(ending, length));
+});
 EM_JS(void, pageKeepLongest, (double frames, const char* text, int length), {
   Module.page.keepLongest(frames, UTF8ToString(text, length));
 });
@@ -79,6 +83,10 @@ void soundBeep() {
   pageBeep();
 }
 
+void showPaused(bool paused) {
+  pageShowPaused(paused ? 1 : 0);
+}
+
 void awaitKeys(bool waiting) {
   pageAwaitKeys(waiting ? 1 : 0);
 }
@@ -110,6 +118,10 @@ std::optional<std::string> flightToReplay() {
 
 void recordedLine(std::string_view line) {
   pageRecorded(line.data(), static_cast<int>(line.size()));
+}
+
+void keepLastGame(std::string_view ending) {
+  pageKeepLastGame(ending.data(), static_cast<int>(ending.size()));
 }
 
 void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording) {

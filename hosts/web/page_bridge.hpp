@@ -35,6 +35,8 @@ PageSize pageSize();
 // Shows the canvas at this place and size in the page, in CSS pixels.
 void placeCanvas(const dots::DotRect& place);
 void soundBeep();
+// The game is paused, or goes on: the page says so beside the picture.
+void showPaused(bool paused);
 // The program waits for a typed key (an answer at a prompt), or no longer: the page offers its answers.
 void awaitKeys(bool waiting);
 
@@ -45,8 +47,12 @@ std::vector<std::uint8_t> fontFileBytes();
 
 // The recording the page was opened to replay; none for a game to play.
 std::optional<std::string> flightToReplay();
-// A line of the game's recording, as it is played: the page keeps it in the browser's storage.
+// A line of the game's recording, as it is played; the page gathers them, and keeps the recording in the
+// browser's storage when the game has ended (and at keepLastGame).
 void recordedLine(std::string_view line);
+// The page keeps the game's recording so far in the browser's storage, with `ending` after it: the
+// game's last line as if it ended now, so that what is kept reads whole.
+void keepLastGame(std::string_view ending);
 // The game has ended: the recording of its longest flight, which the page keeps when it is the longest.
 void keepLongestFlight(std::uint64_t flight_frames, const std::string& recording);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame_handling/next_wake.hpp"
 #include "keyboard/physical_keys/usb_hid_keys.hpp"
 #include "screen_picture/picture_fit.hpp"
 
@@ -56,13 +57,17 @@ void WebHost::typeCharacter(char32_t character) {
 }
 
 void WebHost::focusLost() {
-  held_.releaseAll();
-  keys_.releaseAll();
+  letGoOnFocusLoss(held_, keys_);
 }
 
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
   present();
+  while (paused()) {
+    waitForPage(untilRepeat_ms());
+    held_.advance(sinceStart());
+    present();
+  }
   for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
     double wait_ms = due_ms - now_ms;
     if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
@@ -78,11 +83,12 @@ void WebHost::waitForInput() {
   awaitKeys(true);
   while (!keysArrived_) {
     present();
-    double wait_ms = untilBlinkChange_ms();
-    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0 && (wait_ms < 0 || repeat_ms < wait_ms)) {
-      wait_ms = repeat_ms;
-    }
-    waitForPage(wait_ms);
+    const std::chrono::nanoseconds now = sinceStart();
+    // A paused game's picture stands still: the page wakes only for input
+    const std::optional<NextWake::Time> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
+    const std::optional<NextWake::Time> wait =
+        NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now);
+    waitForPage(wait ? std::chrono::duration<double, std::milli>(*wait).count() : -1);
     held_.advance(sinceStart());
   }
   awaitKeys(false);
@@ -98,21 +104,19 @@ void WebHost::present() {
     placedFor_ = size;
   }
   if (beeps_.take()) soundBeep();
+  if (paused() != pageSaysPaused_) {
+    pageSaysPaused_ = paused();
+    showPaused(pageSaysPaused_);
+  }
   if (!shown_.kept()) return;
-  dots::DotRect rect = dots_.draw(shown_.toDraw(), dots::blinkPhaseAt(sinceStart()));
+  if (!paused()) phase_ = dots::blinkPhaseAt(sinceStart());
+  dots::DotRect rect = dots_.draw(shown_.toDraw(), phase_);
   if (!rect.empty()) putDots(dots_.dots(), rect);
 }
 
 std::chrono::nanoseconds WebHost::sinceStart() const {
   std::chrono::duration<double, std::milli> since_ms(pageNow_ms() - start_ms_);
   return std::chrono::duration_cast<std::chrono::nanoseconds>(since_ms);
-}
-
-double WebHost::untilBlinkChange_ms() const {
-  if (!dots_.blinks()) return -1;
-  std::chrono::nanoseconds since = sinceStart();
-  std::chrono::duration<double, std::milli> wait = dots::nextBlinkChange(since) - since;
-  return wait.count();
 }
 
 double WebHost::untilRepeat_ms() const {

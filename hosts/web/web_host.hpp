@@ -22,7 +22,8 @@ namespace cavedart::platform::web {
 // The game's host in a web page: a VGA-class colour display drawn as dots on the page's canvas, the
 // page's physical key presses and releases turned into what a PC keyboard sends, and the standard
 // streams as the console, whose text is drawn over the page. Its waits hand control back to the
-// browser, so the page stays live while the program waits for a frame's time or a key.
+// browser, so the page stays live while the program waits for a frame's time or a key. While the game
+// is paused the page says so and the picture stands still; the page pauses it when it is hidden.
 class WebHost final : public PcHost {
  public:
   WebHost(const dots::Font& font, double frame_ms);
@@ -41,6 +42,8 @@ class WebHost final : public PcHost {
   // A character from the phone's own keyboard, as the press and release of the key that types it.
   void typeCharacter(char32_t character);
   void focusLost();
+  // The page went out of sight: the game pauses, as for the Pause key.
+  void pageHidden() { playerLeft(); }
   void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
 
   void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
@@ -57,15 +60,12 @@ class WebHost final : public PcHost {
   // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
   void present();
   std::chrono::nanoseconds sinceStart() const;
-  // How long the page may sleep before a blink phase turns; none when nothing shown blinks.
-  double untilBlinkChange_ms() const;
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   double untilRepeat_ms() const;
 
   FramePace pace_;  // the first frame is due at once
   double start_ms_;
-  InputQueue queue_;
-  PhysicalKeyboard keys_{queue_};
+  PhysicalKeyboard keys_{pause_};
   bool keysArrived_ = false;
   HeldControls held_{[this](const PhysicalKeyEvent& key) {
     keys_.handle(key);
@@ -73,6 +73,8 @@ class WebHost final : public PcHost {
   }};
 
   dots::PageDots dots_;
+  dots::BlinkPhase phase_{};  // as last drawn; it stands still while the game is paused
+  bool pageSaysPaused_ = false;
   PageSize placedFor_;
 };
 

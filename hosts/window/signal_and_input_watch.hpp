@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "signals/signal_watch.hpp"
+#include "process/signal_watch.hpp"
 
 namespace cavedart::platform::window {
 

@@ -15,6 +15,8 @@
 #include "pc_text/code_page_437.hpp"
 #include "pc_text/utf8.hpp"
 #include "platform/host_ended.hpp"
+#include "process/console_echo.hpp"
+#include "process/environment.hpp"
 
 namespace cavedart::platform::window {
 namespace {
@@ -34,26 +36,9 @@ bool readable(int fd) {
   return ::poll(&input, 1, 0) != 0;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t count = write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    // A closed pipe or a full disk loses the text; the program goes on.
-    if (count <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-}
-
-std::string_view environment(const char* name) {
-  const char* value = SDL_getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
-}
-
-// The time from now until `when`, in whole milliseconds rounded up, so a wait never ends early.
-int millisecondsUntil(std::chrono::steady_clock::time_point when) {
-  auto left = when - std::chrono::steady_clock::now();
-  if (left <= left.zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+// A wait in whole milliseconds rounded up, so that it never ends early.
+int wholeMillisecondsOf(std::chrono::nanoseconds wait) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
 }
 
 // The steady clock's time as the frame pace counts it, and back.
@@ -75,8 +60,9 @@ SdlLibrary::SdlLibrary() {
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   // A video driver named in SDL_VIDEODRIVER still wins over this.
-  if (std::optional<std::string_view> driver = videoDriverFor(
-          {environment("WAYLAND_DISPLAY"), environment("WAYLAND_SOCKET"), environment("XDG_RUNTIME_DIR")})) {
+  if (std::optional<std::string_view> driver =
+          videoDriverFor({environmentValue("WAYLAND_DISPLAY"), environmentValue("WAYLAND_SOCKET"),
+                          environmentValue("XDG_RUNTIME_DIR")})) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(*driver).c_str());
   }
   if (SDL_Init(0) != 0) throw WindowUnavailable(std::string("SDL: ") + SDL_GetError());
@@ -87,7 +73,8 @@ SdlLibrary::~SdlLibrary() {
 }
 
 WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFiles files)
-    : files_(files),
+    : PcHost(settings.choices),
+      files_(files),
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
@@ -111,57 +98,63 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
   keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
 }
 
-WindowHost::ConsoleEcho::~ConsoleEcho() {
-  if (console.empty() || !isatty(output)) return;
-  // What went to standard output stays readable once the window has gone.
-  writeAll(output,
-           console.echo([](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); }));
+WindowHost::StreamsEnd::~StreamsEnd() {
+  output.finish();
+  if (!isatty(outputFd)) return;
+  echoConsole(outputFd, console,
+              [](std::uint8_t code, std::string& out) { appendUtf8(codePage437[code], out); });
 }
 
 void WindowHost::poll(KeyboardSink& sink) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
-  keyEvents_.flush();
-  held_.advance(Clock::now() - start_);
-  actOnSignals();
+  // A program that only polls (a replay working through a long step) is still shown once a frame
+  if (Clock::now() - served_ >= std::chrono::nanoseconds(settings_.frame_ns)) {
+    serveWindow(Clock::now());
+  } else {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    keyEvents_.flush();
+    held_.advance(Clock::now() - start_);
+    actOnSignals();
+  }
   queue_.deliverStrokes(sink);
 }
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
+  output_.flush();
   const Clock::time_point due = timeOf(pace_.due_ns());
+  // Paused, it waits for input alone; the frame after the pause is due at once
   do {
-    serveWindow(due);
-  } while (Clock::now() < due);
+    serveWindow(paused() ? std::nullopt : std::optional(due));
+  } while (paused() || Clock::now() < due);
   pace_.frameTaken(nanosecondsOf(Clock::now()));
   queue_.deliverAtSample(sink);
 }
 
 void WindowHost::waitForInput() {
+  output_.flush();
   while (!serveWindow(std::nullopt)) {
   }
 }
 
 std::optional<std::uint8_t> WindowHost::readInputByte() {
-  while (inputNext_ == inputBuffer_.size()) {
+  while (!input_.hasByte()) {
+    output_.flush();
     if (!readable(files_.input)) {
       // It would wait: meanwhile the window is shown and served.
       outside_.watchInput();
       while (!outside_.inputReady()) serveWindow(std::nullopt);
     }
-    inputBuffer_.resize(4096);
-    ssize_t count = read(files_.input, inputBuffer_.data(), inputBuffer_.size());
-    inputBuffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    inputNext_ = 0;
-    // An input that fails has ended as surely as one at its end.
-    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
+    if (input_.readPiece() == RedirectedInput::Piece::ended) {
+      actOnSignals();  // one that came with the end still ends the program with its status
+      return std::nullopt;
+    }
   }
-  return inputBuffer_[inputNext_++];
+  return input_.take();
 }
 
 void WindowHost::writeOutputByte(std::uint8_t byte) {
   if (!outputIsConsole_) {
-    char c = static_cast<char>(byte);
-    writeAll(files_.output, std::string_view(&c, 1));
+    output_.put(byte);
     return;
   }
   writeConsole(byte);
@@ -170,20 +163,18 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
 bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
   presentIfChanged();
   beeper_.closeWhenQuiet(Clock::now());
-  std::optional<Clock::time_point> deadline = until;
-  auto earliest = [&](Clock::time_point when) {
-    if (!deadline || when < *deadline) deadline = when;
-  };
-  if (pageDots_.blinks()) earliest(start_ + dots::nextBlinkChange(Clock::now() - start_));
-  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) earliest(*quiet);
-  if (std::optional<std::chrono::nanoseconds> repeat = held_.nextRepeat()) {
-    earliest(start_ + std::chrono::duration_cast<Clock::duration>(*repeat));
-  }
+  const NextWake::Time now = Clock::now() - start_;
+  NextWake wake;
+  if (until) wake.notAfter(*until - start_);
+  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) wake.notAfter(*quiet - start_);
+  // A paused game's picture stands still: its host wakes only for input
+  if (!paused()) wake.notAfter(pageDots_.nextBlinkChangeAfter(now));
+  wake.notAfter(held_.nextRepeat());
 
   controlKeysSent_ = false;
   SDL_Event event;
-  const int got =
-      deadline ? SDL_WaitEventTimeout(&event, millisecondsUntil(*deadline)) : SDL_WaitEvent(&event);
+  const std::optional<NextWake::Time> left = wake.after(now);
+  const int got = left ? SDL_WaitEventTimeout(&event, wholeMillisecondsOf(*left)) : SDL_WaitEvent(&event);
   bool keys = false;
   if (got != 0) {
     do {
@@ -192,6 +183,7 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
     keyEvents_.flush();
   }
   held_.advance(Clock::now() - start_);
+  served_ = Clock::now();
   actOnSignals();
   return keys || controlKeysSent_;
 }
@@ -205,11 +197,13 @@ bool WindowHost::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys let go in another window never come back up here: whatever SDL did not release as the
-          // focus went is released now, so the ship never flies on alone; SDL reports no pads meanwhile.
-          held_.releaseAll();
-          keyboard_.releaseAll();
+          // (SDL reports no pads meanwhile)
+          letGoOnFocusLoss(held_, keyboard_);
+          playerLeft();
           return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          playerLeft();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
           const SDL_Keymod locks = SDL_GetModState();
           keyboard_.setLocks((locks & KMOD_CAPS) != 0, (locks & KMOD_NUM) != 0);
@@ -230,8 +224,12 @@ bool WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::presentIfChanged() {
+  if (paused() != titleSaysPaused_) {
+    titleSaysPaused_ = paused();
+    picture_.setTitle(titleSaysPaused_ ? pausedText : "");
+  }
   if (shown_.kept()) {
-    const dots::BlinkPhase phase = dots::blinkPhaseAt(Clock::now() - start_);
+    const dots::BlinkPhase phase = paused() ? phase_ : dots::blinkPhaseAt(Clock::now() - start_);
     std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
       pageDots_.draw(shown_.toDraw(), phase);

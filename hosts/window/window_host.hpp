@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame_handling/frame_pace.hpp"
+#include "frame_handling/next_wake.hpp"
 #include "frame_handling/pc_host.hpp"
 #include "hosts/window/beeper.hpp"
 #include "hosts/window/input/gamepads.hpp"
@@ -16,6 +17,8 @@
 #include "keyboard/pc_keyboard/input_queue.hpp"
 #include "keyboard/physical_keys/physical_keyboard.hpp"
 #include "platform/platform.hpp"
+#include "process/redirected_input.hpp"
+#include "process/redirected_output.hpp"
 #include "screen_picture/page_dots.hpp"
 
 namespace cavedart::platform::window {
@@ -23,12 +26,14 @@ namespace cavedart::platform::window {
 struct WindowSettings {
   std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
   bool fullscreen = false;
+  PlayerChoices choices;
 };
 
-// The standard streams; the host closes neither.
+// The standard streams; the host closes none of them.
 struct StreamFiles {
   int input = 0;
   int output = 1;
+  int error = 2;  // for what could not be written to standard output
 };
 
 // Brings up SDL for the window and gives it back last; SDL is left to install no signal handlers.
@@ -44,7 +49,8 @@ class SdlLibrary {
 // physical key press, repeat and release turned into what a PC keyboard sends, and the standard
 // streams, which are the console unless they are a file or a pipe. Closing the window ends
 // the program at once with 0, and its waits throw HostEnded with 128 + the signal for the signals that
-// end it. The window and the audio device are given back when it goes.
+// end it. The window and the audio device are given back when it goes. The game pauses when the window
+// loses the focus or is minimised; while it is paused the title says so and the picture stands still.
 class WindowHost final : public PcHost {
  public:
   // Throws WindowUnavailable. The font must outlive the host.
@@ -61,6 +67,7 @@ class WindowHost final : public PcHost {
 
   bool inputIsConsole() const override { return inputIsConsole_; }
   bool outputIsConsole() const override { return outputIsConsole_; }
+  // Throws StandardInputFailed when the input fails other than at its end.
   std::optional<std::uint8_t> readInputByte() override;
   void writeOutputByte(std::uint8_t byte) override;
 
@@ -79,27 +86,30 @@ class WindowHost final : public PcHost {
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   Clock::time_point start_ = Clock::now();
+  Clock::time_point served_ = start_;  // when the window was last shown and its events handled
   FramePace pace_;
 
-  InputQueue queue_;
-  PhysicalKeyboard keyboard_{queue_};
+  PhysicalKeyboard keyboard_{pause_};
   KeyEvents keyEvents_;
   // The gamepads' controls, and whether they sent keys since the window was last served
   HeldControls held_;
   bool controlKeysSent_ = false;
 
   dots::BlinkPhase phase_;
-  // Writes the console's text on standard output when it goes, which is after the window and SDL,
-  // as they are declared after it.
-  struct ConsoleEcho {
+  bool titleSaysPaused_ = false;
+  // Writes what is left of standard output, and the console's text, when it goes, which is after the
+  // window and SDL, as they are declared after it.
+  struct StreamsEnd {
+    RedirectedOutput& output;
     const ConsoleText& console;
-    int output;
-    ~ConsoleEcho();
-  } echo_{shown_.console(), files_.output};
+    int outputFd;
+    ~StreamsEnd();
+  };
+  RedirectedOutput output_{files_.output, files_.error};
+  StreamsEnd streamsEnd_{output_, shown_.console(), files_.output};
   dots::PageDots pageDots_;
 
-  std::vector<std::uint8_t> inputBuffer_;
-  std::size_t inputNext_ = 0;
+  RedirectedInput input_{files_.input};
 
   // SDL before what uses it, so that it goes after them; the watcher of outside events, which pushes
   // SDL events, goes first.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hosts/window/window_icon.hpp"
+#include "process/environment.hpp"
 #include "screen_picture/picture_fit.hpp"
 
 namespace cavedart::platform::window {
@@ -26,9 +27,9 @@ constexpr int decorationAllowance = 48;
 std::string noDisplay() {
   std::string named;
   for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-    const char* value = SDL_getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    const std::string_view value = environmentValue(variable);
+    if (value.empty()) continue;
+    named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + std::string(value);
   }
   if (named.empty()) return "no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
   return "no display: cannot reach " + named;
@@ -117,6 +118,12 @@ void WindowPicture::show(std::span<const dots::Rgba> dots, std::span<const DotRe
   }
   if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
   damaged_ = false;
+}
+
+void WindowPicture::setTitle(std::string_view note) {
+  std::string title = "cavedart";
+  if (!note.empty()) title += " - " + std::string(note);
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 SDL_Surface* WindowPicture::drawingSurface(SDL_Surface* window) {

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "hosts/window/x11/x_protocol_errors.hpp"
@@ -37,6 +38,8 @@ class WindowPicture {
   void show(std::span<const dots::Rgba> dots, std::span<const dots::DotRect> changed);
   // After a resize, or where the window system lost what was shown: the whole is drawn again.
   void invalidate() { damaged_ = true; }
+  // The window's title: the program's name, and after it what the host says beside the game.
+  void setTitle(std::string_view note);
 
  private:
   // Where the surface's pixels are 32 bits with a byte a colour, the dots go straight into it;

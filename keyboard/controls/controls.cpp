@@ -12,7 +12,7 @@ struct ControlKey {
   char32_t text;
 };
 
-// In the order of Control: the grey arrows, Escape, Enter, Y and N.
+// In the order of Control: the grey arrows, Escape, Enter, Y, N and Pause.
 constexpr std::array<ControlKey, controlCount> controlKeys = {{
     {0x52, 0},
     {0x51, 0},
@@ -22,6 +22,7 @@ constexpr std::array<ControlKey, controlCount> controlKeys = {{
     {0x28, 0},
     {0x1C, 'y'},
     {0x11, 'n'},
+    {0x48, 0},
 }};
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace cavedart::platform {
 
 // The keys a player without a keyboard has: on-screen buttons and gamepads press these.
-enum class Control : std::uint8_t { up, down, left, right, escape, enter, yes, no };
-inline constexpr std::size_t controlCount = static_cast<std::size_t>(Control::no) + 1;
+enum class Control : std::uint8_t { up, down, left, right, escape, enter, yes, no, pause };
+inline constexpr std::size_t controlCount = static_cast<std::size_t>(Control::pause) + 1;
 
 // The controls one finger, pointer or pad holds at once, a bit per Control in its order.
 using ControlSet = std::bitset<controlCount>;

@@ -7,11 +7,12 @@ namespace {
 
 // In the order of PadButton.
 constexpr std::array<Control, padButtonCount> controlOfButton = {
-    Control::enter, Control::escape, Control::no,   Control::yes,
-    Control::up,    Control::down,   Control::left, Control::right};
+    Control::enter, Control::escape, Control::no,    Control::yes,  Control::up,
+    Control::down,  Control::left,   Control::right, Control::pause};
 
-// The standard layout's indices in the order of PadButton: 0..3 the right cluster, 12..15 the d-pad.
-constexpr std::array<int, padButtonCount> standardIndices = {0, 1, 2, 3, 12, 13, 14, 15};
+// The standard layout's indices in the order of PadButton: 0..3 the right cluster, 12..15 the d-pad,
+// 9 Start.
+constexpr std::array<int, padButtonCount> standardIndices = {0, 1, 2, 3, 12, 13, 14, 15, 9};
 
 }  // namespace
 

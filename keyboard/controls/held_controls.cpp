@@ -25,6 +25,11 @@ std::optional<std::chrono::nanoseconds> HeldControls::nextRepeat() const {
   return repeatDue_;
 }
 
+void letGoOnFocusLoss(HeldControls& held, PhysicalKeyboard& keyboard) {
+  held.releaseAll();
+  keyboard.releaseAll();
+}
+
 void HeldControls::releaseAll() {
   sources_.clear();
   heldNow(ControlSet(), std::chrono::nanoseconds(0));

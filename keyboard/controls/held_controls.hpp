@@ -51,4 +51,8 @@ class HeldControls {
   std::chrono::nanoseconds repeatDue_{};
 };
 
+// The window or the page lost the focus: keys let go in another window never come back up here, so
+// whatever is held, keys and controls, is let go now, and the ship never flies on alone.
+void letGoOnFocusLoss(HeldControls& held, PhysicalKeyboard& keyboard);
+
 }  // namespace cavedart::platform

@@ -9,6 +9,7 @@ using Stroke = std::optional<KeyStroke>;
 
 constexpr std::uint8_t extendedPrefix = 0xE0;
 constexpr std::uint8_t breakBit = 0x80;
+constexpr std::array<std::uint8_t, 6> pauseBytes = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
 
 // A key that produces character c, reported with scan code s.
 constexpr Stroke chr(int c, std::uint8_t s) {
@@ -219,6 +220,19 @@ void sendBreak(KeyboardSink& sink, Key key) {
   MakeCode make = makeCodeOf(key);
   if (make.extended) sink.scanByte(extendedPrefix);
   sink.scanByte(make.code | breakBit);
+}
+
+void sendPause(KeyboardSink& sink) {
+  for (std::uint8_t byte : pauseBytes) sink.scanByte(byte);
+}
+
+void sendCtrlBreak(KeyboardSink& sink) {
+  // the key event comes with the make, as it does for every key
+  sink.scanByte(extendedPrefix);
+  sink.scanByte(0x46);
+  sink.keyStroke(KeyStroke{0, 0, true});
+  sink.scanByte(extendedPrefix);
+  sink.scanByte(0xC6);
 }
 
 std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers) {

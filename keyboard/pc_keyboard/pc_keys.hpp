@@ -55,6 +55,12 @@ MakeCode makeCodeOf(Key key);
 void sendMake(KeyboardSink& sink, Key key);
 void sendBreak(KeyboardSink& sink, Key key);
 
+// The two keys beside the table. Pause sends all six of its bytes at its press (0xE1 0x1D 0x45, then
+// 0xE1 0x9D 0xC5) and nothing at its release; with Ctrl it is Break, which sends its make and break
+// (0xE0 0x46 0xE0 0xC6) and the key event Ctrl-Break.
+void sendPause(KeyboardSink& sink);
+void sendCtrlBreak(KeyboardSink& sink);
+
 // The (character, scan code) pair the enhanced keyboard service reports for the key with these
 // modifiers; none where the PC reports nothing (Ctrl-1, a modifier key alone).
 std::optional<KeyStroke> keyStrokeOf(Key key, Modifiers modifiers);

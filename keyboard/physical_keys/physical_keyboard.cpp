@@ -10,14 +10,11 @@ namespace cavedart::platform {
 namespace {
 
 // What the keys beside the PC key table send.
-constexpr std::array<std::uint8_t, 6> pauseMake = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-constexpr std::array<std::uint8_t, 4> ctrlBreakBytes = {0xE0, 0x46, 0xE0, 0xC6};
 constexpr std::array<std::uint8_t, 4> printScreenMake = {0xE0, 0x2A, 0xE0, 0x37};
 constexpr std::array<std::uint8_t, 4> printScreenBreak = {0xE0, 0xB7, 0xE0, 0xAA};
 constexpr std::uint8_t nonUsBackslashMake = 0x56;
 constexpr std::uint8_t breakBit = 0x80;
 
-constexpr KeyStroke ctrlBreakStroke{0, 0, true};
 constexpr KeyStroke ctrlPrintScreenStroke{0, 0x72, true};
 
 constexpr std::array<Key, 10> keypadDigits = {Key::keypad0, Key::keypad1, Key::keypad2, Key::keypad3,
@@ -90,7 +87,7 @@ void PhysicalKeyboard::press(Key key, const PhysicalKeyEvent& event) {
   Modifiers held = modifiers();
   // Scroll Lock is the Break key with Ctrl, which sends its make and break at once and never repeats
   if (key == Key::scrollLock && (held & modifier::ctrl) && !isDown(key)) {
-    if (event.action == KeyAction::press) ctrlBreak();
+    if (event.action == KeyAction::press) sendCtrlBreak(sink_);
     return;
   }
   if (event.action == KeyAction::press && key == Key::capsLock) capsLock_ = !capsLock_;
@@ -142,15 +139,10 @@ void PhysicalKeyboard::pause(KeyAction action) {
   // the key sends all of it at its press, and nothing at its release or while held
   if (action != KeyAction::press) return;
   if (modifiers() & modifier::ctrl) {
-    ctrlBreak();
-    return;
+    sendCtrlBreak(sink_);
+  } else {
+    sendPause(sink_);
   }
-  for (std::uint8_t byte : pauseMake) sink_.scanByte(byte);
-}
-
-void PhysicalKeyboard::ctrlBreak() {
-  for (std::uint8_t byte : ctrlBreakBytes) sink_.scanByte(byte);
-  sink_.keyStroke(ctrlBreakStroke);
 }
 
 void PhysicalKeyboard::printScreen(KeyAction action) {

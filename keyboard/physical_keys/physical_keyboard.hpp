@@ -64,7 +64,6 @@ class PhysicalKeyboard {
   bool layoutTypes(char32_t text, std::optional<std::uint8_t> own) const;
   void typeText(char32_t text, std::uint8_t scanCode);
   void pause(KeyAction action);
-  void ctrlBreak();
   void printScreen(KeyAction action);
   void nonUsBackslash(const PhysicalKeyEvent& event);
   void endAltNumber();

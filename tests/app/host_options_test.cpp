@@ -96,6 +96,28 @@ TEST(HostOptions, TheHostAndHowItDraws) {
   }
 }
 
+TEST(HostOptions, SoundAndPausingWhenAway) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    bool quiet;
+    bool pauseWhenAway;
+  };
+  const Case cases[] = {
+      {"beeps, and a pause when away", {}, false, true},
+      {"quiet", {"--quiet"}, true, true},
+      {"flying on when away, abbreviated", {"--no-pause"}, false, false},
+      {"both", {"--no-pause-when-away", "--quiet"}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostOptions options = parseHostOptions(c.arguments);
+    ASSERT_EQ(options.action, Action::play) << options.problem;
+    EXPECT_EQ(options.quiet, c.quiet);
+    EXPECT_EQ(options.pauseWhenAway, c.pauseWhenAway);
+  }
+}
+
 TEST(HostOptions, RecordingAndReplaying) {
   struct Case {
     const char* name;

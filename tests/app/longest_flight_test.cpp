@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
@@ -101,6 +103,38 @@ TEST_F(LongestFlight, AKeptFileThatDoesNotReadCountsAsNone) {
   platform::writeFileWhole(kept_, "cavedart flight 1\nversion 1\n");
   EXPECT_EQ(keptFlightFrames(kept_), 0u);
   EXPECT_TRUE(keepIfLonger(kept_, 5, recordingOf(5)).replaced);
+}
+
+// Two games that end together, each in a process of its own released at the same moment: the longer
+// flight is the one kept, every time, whichever comes first.
+TEST_F(LongestFlight, OfTwoGamesEndingTogetherTheLongerIsKept) {
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    fs::remove_all(state_ / "cavedart");
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    const int shorter = 30 + pair;
+    const int longer = 60 + pair;
+    std::vector<pid_t> games;
+    for (int frames : pair % 2 == 0 ? std::vector<int>{shorter, longer} : std::vector<int>{longer, shorter}) {
+      const pid_t game = fork();
+      if (game == 0) {
+        close(start[1]);
+        char go = 0;
+        [[maybe_unused]] ssize_t got = read(start[0], &go, 1);
+        _exit(keepIfLonger(kept_, static_cast<std::uint64_t>(frames), recordingOf(frames)).problem ? 1 : 0);
+      }
+      games.push_back(game);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t game : games) {
+      int status = 0;
+      waitpid(game, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(keptFlightFrames(kept_), static_cast<std::uint64_t>(longer));
+  }
 }
 
 // Too long to have been held, a flight is never kept; said only where it was the longer.

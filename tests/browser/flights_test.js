@@ -158,6 +158,82 @@ const scenarios = {
     assert.deepEqual(differencesFromNative(browser, recording, linked), { differences: 0, first: null });
   },
 
+  // A tab closed mid-flight loses nothing: the page keeps the game so far, ended as a hang-up ends a
+  // game (129), and the next visit finds it whole: natively it replays to the last picture the page showed.
+  async keptWhenClosed(browser) {
+    await browser.start('?fps=20');
+    await browser.key('keyDown', 'ArrowDown');
+    await sleep(400);
+    await browser.key('keyUp', 'ArrowDown');
+    await sleep(300);
+    const last = await browser.snap();
+    await browser.reopen();
+    const kept = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
+    assert.match(kept, /^cavedart flight 1\n[^]*\nend 129\n$/);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-flight-')), 'recording');
+    fs.writeFileSync(file, kept);
+    const [pages] = JSON.parse(readerOutput(browser, '--pages', file, last));
+    fs.rmSync(path.dirname(file), { recursive: true });
+    assert.ok(pages.length > 0, 'the last picture before the tab closed is no page of the kept recording');
+  },
+
+  // With the browser's storage full, the page says so, and what it kept before stays whole: a game
+  // played to its end leaves the last game kept before as it was.
+  async storageFull(browser) {
+    await browser.start('?fps=50');
+    await browser.tools.evaluate(`(() => {
+      localStorage.setItem('cavedart.lastGame', ${JSON.stringify(crashIntoTheFloor)});
+      for (let i = 0, chunk = 'x'.repeat(1 << 20); chunk.length > 0; ) {
+        try {
+          localStorage.setItem('filler' + i++, chunk);
+        } catch {
+          chunk = chunk.slice(0, Math.floor(chunk.length / 2));
+        }
+      }
+    })()`);
+    await browser.key('keyDown', 'ArrowUp');
+    await promptPicture(browser, 20000);
+    await browser.key('keyUp', 'ArrowUp');
+    const note = () => browser.tools.evaluate("document.getElementById('flight-note').textContent");
+    await until('the words', async () => /could not be kept: the browser's storage is full/.test(await note()), 5000);
+    await browser.type('n', 'Enter');
+    assert.match(await statusOf(browser, 'ended'), /exit status 0\b/);
+    assert.match(await note(), /This game could not be kept: the browser's storage is full\./);
+    assert.equal(await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')"), crashIntoTheFloor);
+  },
+
+  // A link that unpacks to gigabytes (a deflate bomb: 1.1 GB of zeros in 1.1 MB) is refused as soon as it
+  // passes the most a recording may be: a second later the page's memory is far from what it unpacks to.
+  async bombLink(browser) {
+    const deflate = zlib.createDeflateRaw({ level: 9 });
+    const packed = [];
+    deflate.on('data', (piece) => packed.push(piece));
+    const zeros = Buffer.alloc(16 << 20);
+    for (let i = 0; i < 66; ++i) deflate.write(zeros);
+    await new Promise((resolve) => deflate.end(resolve));
+    await browser.start(`#flight=${Buffer.concat(packed).toString('base64url')}`, { firstFrame: false });
+    assert.match(await statusOf(browser, 'cannot run'), /cannot be read \(it unpacks to more than 67108864 bytes\)/);
+    await sleep(1000);
+    const { usedSize, backingStorageSize = 0 } = await browser.tools.send('Runtime.getHeapUsage');
+    const used_MB = (usedSize + backingStorageSize) / 1e6;
+    assert.ok(used_MB < 100, `${used_MB.toFixed(0)} MB of heap a second after the refusal`);
+  },
+
+  // Long recordings in short links replay on the page, as natively, and Escape stops them.
+  async longRecordings(browser) {
+    const header = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\noutput console\n';
+    for (const { name, steps } of [
+      { name: '200,000 frames of one letter', steps: 'd a 9c\nf a200000\nend 0\n' },
+      { name: '150,000 frames of two letters in turn', steps: `d a 9c\nd b 50\nf ${'ab'.repeat(75000)}\nend 0\n` },
+    ]) {
+      await browser.start(`#flight=${linkWord(header + steps)}`);
+      await browser.key('keyDown', 'Escape');
+      await browser.key('keyUp', 'Escape');
+      assert.match(await statusOf(browser, 'ended'), /exit status 0\b/, name);
+      await browser.stop();
+    }
+  },
+
   // A link whose recording does not unpack, and one that unpacks to no recording, are said so.
   async unreadableRecordings(browser) {
     await browser.start('#flight=not-packed-at-all', { firstFrame: false });

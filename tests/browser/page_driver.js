@@ -10,6 +10,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const WebSocket = require('ws');
 
 const contentTypes = {
@@ -25,19 +26,39 @@ function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// The page's folder on a free port of this machine only.
-function serve(folder) {
+// The page's folder on a free port of this machine only. As a static host: with each file's date
+// (Last-Modified, and 304 to a request that has it) and no cache headers, as Python's server and many
+// hosts send; and with `gzip`, compressing what it sends (but images) to a browser that accepts it. What
+// was asked for is counted in `server.requests`.
+function serve(folder, { dated = false, gzip = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
-    fs.readFile(path.join(folder, name), (error, bytes) => {
-      if (error) {
+    server.requests.push(name);
+    const file = path.join(folder, name);
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
         response.writeHead(404).end();
         return;
       }
-      const type = contentTypes[path.extname(name)] || 'application/octet-stream';
-      response.writeHead(200, { 'Content-Type': type }).end(bytes);
+      const headers = { 'Content-Type': contentTypes[path.extname(name)] || 'application/octet-stream' };
+      if (dated) {
+        const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+        headers['Last-Modified'] = modified.toUTCString();
+        const since = Date.parse(request.headers['if-modified-since'] || '');
+        if (since >= modified.getTime()) {
+          response.writeHead(304, headers).end();
+          return;
+        }
+      }
+      const compressed = gzip && !name.endsWith('.png') && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+      if (compressed) headers['Content-Encoding'] = 'gzip';
+      fs.readFile(file, (readError, bytes) => {
+        if (readError) response.writeHead(404).end();
+        else response.writeHead(200, headers).end(compressed ? zlib.gzipSync(bytes) : bytes);
+      });
     });
   });
+  server.requests = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -74,7 +95,7 @@ class DevTools {
     socket.on('message', (data) => {
       const message = JSON.parse(data);
       if (message.method) {
-        for (const listener of this.listeners.get(message.method) || []) listener(message.params);
+        for (const listener of this.listeners.get(message.method) || []) listener(message.params, message.sessionId);
         return;
       }
       const waiting = this.pending.get(message.id);
@@ -98,9 +119,10 @@ class DevTools {
     this.listeners.set(method, [...(this.listeners.get(method) || []), listener]);
   }
 
-  send(method, params = {}) {
+  // To the page, or to a target attached to it (a worker) by its session.
+  send(method, params = {}, sessionId = undefined) {
     const id = this.next++;
-    this.socket.send(JSON.stringify({ id, method, params }));
+    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
   }
 
@@ -130,6 +152,7 @@ const keys = {
   c: { code: 'KeyC', key: 'c', windowsVirtualKeyCode: 67, text: 'c' },
   g: { code: 'KeyG', key: 'g', windowsVirtualKeyCode: 71, text: 'g' },
   Control: { code: 'ControlLeft', key: 'Control', windowsVirtualKeyCode: 17, location: 1 },
+  Pause: { code: 'Pause', key: 'Pause', windowsVirtualKeyCode: 19 },
 };
 
 const readCanvas = `(() => {
@@ -149,9 +172,10 @@ class Browser {
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
-  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own.
-  async start(query, { firstFrame = true, phone = false, before = null } = {}) {
-    this.server = await serve(this.pageDir);
+  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own;
+  // served as `host` asks (see serve), over a network and on a CPU as slow as `slow` asks (see throttle).
+  async start(query, { firstFrame = true, phone = false, before = null, host = {}, slow = null } = {}) {
+    this.server = await serve(this.pageDir, host);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
     this.pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-pictures-'));
     const flags = [
@@ -182,6 +206,27 @@ class Browser {
     this.port = Number(fs.readFileSync(portFile, 'utf8').split('\n')[0]);
     const targets = JSON.parse(await askDevTools(this.port, '/json/list'));
     this.target = targets.find((target) => target.type === 'page');
+    await this.connect();
+    if (phone) {
+      await this.tools.send('Emulation.setDeviceMetricsOverride', {
+        width: 390,
+        height: 844,
+        deviceScaleFactor: 1,
+        mobile: true,
+      });
+      await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    }
+    if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
+    if (slow) await this.throttle(slow.network, slow.cpuSlowdown);
+    this.touching = [];
+    this.address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
+    await this.tools.send('Page.navigate', { url: this.address });
+    if (!firstFrame) return;
+    await this.firstFrame();
+  }
+
+  // The DevTools connection to this.target, with the listeners that gather the page's errors.
+  async connect() {
     this.tools = await DevTools.open(this.target.webSocketDebuggerUrl);
     await this.tools.send('Page.enable');
     // What the page's script threw or reported as an error, for the test to find none
@@ -197,25 +242,36 @@ class Browser {
       if (entry.level === 'error') this.errors.push(`${entry.text} ${entry.url || ''}`);
     });
     await this.tools.send('Log.enable');
-    if (phone) {
-      await this.tools.send('Emulation.setDeviceMetricsOverride', {
-        width: 390,
-        height: 844,
-        deviceScaleFactor: 1,
-        mobile: true,
-      });
-      await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    }
-    if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
-    this.touching = [];
-    const address = `http://127.0.0.1:${this.server.address().port}/index.html${query}`;
-    await this.tools.send('Page.navigate', { url: address });
-    if (!firstFrame) return;
-    await until(
+  }
+
+  // The page's tab closed, as a player closes it, and the page opened again in a new one: the new
+  // page's first frame.
+  async reopen() {
+    this.tools.close();
+    await askDevTools(this.port, `/json/close/${this.target.id}`);
+    this.target = JSON.parse(await askDevTools(this.port, `/json/new?${this.address}`, 'PUT'));
+    await this.connect();
+    return this.firstFrame();
+  }
+
+  // Waits for the first frame of the page loaded since `before` (a document's performance.timeOrigin);
+  // the time from its navigation to that frame, in ms.
+  async firstFrame(before = 0) {
+    return until(
       'the first frame',
-      () => this.tools.evaluate("performance.getEntriesByName('first-frame').length > 0"),
+      () =>
+        this.tools
+          .evaluate(`performance.timeOrigin !== ${before} && performance.getEntriesByName('first-frame')[0]?.startTime`)
+          .catch(() => false), // the old page has gone and the new one is not there yet
       30000,
     );
+  }
+
+  // The page visited again in this tab, as a player opens it again: the time to its first frame, in ms.
+  async visit() {
+    const before = await this.tools.evaluate('performance.timeOrigin');
+    await this.tools.send('Page.navigate', { url: this.address });
+    return this.firstFrame(before);
   }
 
   // Ends what start began, however far it came; the Browser can start again after.
@@ -285,6 +341,26 @@ class Browser {
       downloadThroughput: -1,
       uploadThroughput: -1,
     });
+  }
+
+  // The network (the page's and its workers', the service worker's among them) as slow as
+  // `conditions` (Network.emulateNetworkConditions), and the CPU `cpuSlowdown` times slower.
+  async throttle(conditions, cpuSlowdown) {
+    const slow = { offline: false, ...conditions };
+    // (each attached target waits for these before it runs: they are sent at once, in order)
+    this.tools.on('Target.attachedToTarget', ({ sessionId }) => {
+      for (const [method, params] of [
+        ['Network.enable', {}],
+        ['Network.emulateNetworkConditions', slow],
+        ['Runtime.runIfWaitingForDebugger', {}],
+      ]) {
+        this.tools.send(method, params, sessionId).catch(() => {}); // a worker gone meanwhile
+      }
+    });
+    await this.tools.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
+    await this.tools.send('Network.enable');
+    await this.tools.send('Network.emulateNetworkConditions', slow);
+    await this.tools.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   }
 
   async type(...names) {
@@ -358,4 +434,13 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-module.exports = { Browser, runScenario, sleep, until };
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+const stubbedGamepads = `(() => {
+  window.testPads = [];
+  window.setTestPad = (pressed, axes = [0, 0]) => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
+    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
+  };
+  navigator.getGamepads = () => window.testPads;
+})()`;
+module.exports = { Browser, runScenario, sleep, stubbedGamepads, until };

@@ -3,7 +3,8 @@
 // CAVEDART_PAGE_DIR names the built page's folder, CAVEDART_PAGE_READER the native reader of pictures.
 
 const assert = require('assert/strict');
-const { runScenario, sleep, until } = require('./page_driver');
+const childProcess = require('child_process');
+const { runScenario, sleep, stubbedGamepads, until } = require('./page_driver');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
 async function crash(browser) {
@@ -72,15 +73,6 @@ async function fliesOn(browser, answer) {
   await until('the flight on', async () => ceiling(await browser.look()) !== atPrompt, 5000);
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
-const stubbedGamepads = `(() => {
-  window.testPads = [];
-  window.setTestPad = (pressed, axes = [0, 0]) => {
-    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
-    window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
-  };
-  navigator.getGamepads = () => window.testPads;
-})()`;
 const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
 
 // What the page's Content-Security-Policy refused, from the page's start on.
@@ -551,6 +543,64 @@ scenarios.offline = async (browser) => {
     ['script-src-elem inline'],
   ]);
   browser.errors = browser.errors.filter((error) => !/Content Security Policy/.test(error));
+};
+
+// A new version on the host is in use by the third visit, and no visit mixes two: version 1 served
+// with its files dated ten days back and no cache headers (heuristically fresh for a day in the HTTP
+// cache), visited, then replaced by version 2. Each version marks its page and its script, so that a
+// visit shows which it got of each.
+scenarios.newVersion = async (browser) => {
+  const fs = require('fs');
+  const os = require('os');
+  const path = require('path');
+  const built = process.env.CAVEDART_PAGE_DIR;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-host-'));
+  const names = fs.readdirSync(built).filter((name) => !/\.(gz|br)$/.test(name) && name !== 'service_worker.js');
+  const deploy = (version, date) => {
+    for (const name of names) fs.copyFileSync(path.join(built, name), path.join(folder, name));
+    const page = path.join(folder, 'index.html');
+    fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<html\b/, `<html data-page="${version}"`));
+    fs.appendFileSync(path.join(folder, 'page.js'), `\ndocument.documentElement.dataset.script = '${version}';\n`);
+    // The build's own last step names the files and the version in the worker
+    childProcess.execFileSync('cmake', [
+      `-DPAGE_DIR=${folder}`,
+      `-DFILES=${names.join(',')}`,
+      `-DWORKER_SOURCE=${process.env.CAVEDART_WORKER_SOURCE}`,
+      '-P',
+      process.env.CAVEDART_PAGE_STAMP,
+    ]);
+    for (const name of fs.readdirSync(folder)) fs.utimesSync(path.join(folder, name), date, date);
+  };
+  const shown = () =>
+    browser.tools.evaluate('[document.documentElement.dataset.page, document.documentElement.dataset.script]');
+  // The versions the worker keeps, once it is neither installing nor waiting
+  const keptVersions = () =>
+    browser.tools.evaluate(`navigator.serviceWorker.getRegistration().then((registration) =>
+      registration !== undefined && registration.active !== null && !registration.installing &&
+      !registration.waiting && caches.keys()).then((names) => (names || []).filter((name) => /^cavedart-[0-9a-f]{16}$/.test(name)))`);
+
+  deploy('1', new Date(Date.now() - 10 * 24 * 3600 * 1000));
+  browser.pageDir = folder;
+  await browser.start('?fps=20', { host: { dated: true } });
+  assert.deepEqual(await shown(), ['1', '1']);
+  const [first] = await until(
+    'the worker to keep version 1',
+    async () => {
+      const kept = await keptVersions();
+      return kept.length === 1 && kept;
+    },
+    20000,
+  );
+
+  deploy('2', new Date());
+  await browser.visit();
+  const second = await shown();
+  assert.equal(second[0], second[1], `the second visit mixed versions: ${second}`);
+  // The browser checks the worker a while after a visit: the next visit comes once it has the new one
+  await until('the worker to keep version 2', async () => (await keptVersions()).some((name) => name !== first), 20000);
+  await browser.visit();
+  assert.deepEqual(await shown(), ['2', '2'], 'the third visit does not show version 2');
+  fs.rmSync(folder, { recursive: true });
 };
 
 // An address the page cannot play with is a message for the player, and no game.

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -53,8 +54,9 @@ constexpr VTermScreenCallbacks screenCallbacks = {
 // libvterm answers some queries itself; the harness gives the answers, so libvterm's go nowhere.
 void discardOutput(const char*, std::size_t, void*) {}
 
-std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp"};
+std::vector<std::string> childEnvironment(const std::vector<std::string>& extra, const std::string& home) {
+  // A home of its own, so that no game keeps a flight where a player does, nor where another test does
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + home};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
@@ -126,7 +128,10 @@ PtyTerminal::PtyTerminal(const Launch& launch)
 
   std::vector<std::string> arguments{launch.program};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = childEnvironment(launch.environment);
+  char homeTemplate[] = "/tmp/cavedart-e2e-home-XXXXXX";
+  if (mkdtemp(homeTemplate) == nullptr) fail("mkdtemp");
+  home_ = homeTemplate;
+  std::vector<std::string> environment = childEnvironment(launch.environment, home_);
   std::vector<char*> argv = pointers(arguments);
   std::vector<char*> envp = pointers(environment);
 
@@ -166,6 +171,7 @@ PtyTerminal::~PtyTerminal() {
   }
   vterm_free(vterm_);
   unlink(errorPath_.c_str());
+  std::filesystem::remove_all(home_);
 }
 
 void PtyTerminal::takeOutput(const char* bytes, std::size_t length) {

@@ -31,7 +31,8 @@ struct TerminalSize {
 struct Launch {
   std::string program;
   std::vector<std::string> arguments;
-  // NAME=VALUE pairs beyond the few the harness always sets (PATH, HOME and the sanitizer options).
+  // NAME=VALUE pairs beyond the few the harness always sets (PATH, a HOME of the run's own and the
+  // sanitizer options).
   std::vector<std::string> environment{"TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8"};
   TerminalSize size;
   KeyboardProtocol protocol = KeyboardProtocol::releases;
@@ -155,6 +156,7 @@ class PtyTerminal {
   int processFd_ = -1;
   pid_t pid_ = -1;
   std::string errorPath_;
+  std::string home_;  // the program's HOME, made for it and removed after it
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   ControlSequences controls_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -150,6 +152,74 @@ TEST(Replay, EveryPageTheTerminalShowsIsTheScriptedPlatformsInOrder) {
   EXPECT_GE(pagesSeen, 40u);
 }
 
+// Paused in flight and at the prompt, with keys typed during each pause, a game recorded in the terminal
+// replays on the scripted platform to the pages it showed, the pauses and their keys left out.
+TEST(Replay, AGamePausedInFlightAndAtThePromptReplaysToItsPagesWithoutThePauses) {
+  StateFolder state;
+  TemporaryFile file;
+  const std::string pauseKey = "\x1b[57362u\x1b[57362;1:3u";
+  GameSession game{launchWith({"--record", file.path()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.tap(letter('a'));  // ends the pause, and does nothing else
+  ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+  const std::string atPrompt = keyOf(game.view);
+  game.terminal.send(pauseKey);
+  game.terminal.readFor(milliseconds{400});
+  game.terminal.type("q");  // swallowed: it ends the pause
+  ASSERT_TRUE(game.answer("n"));
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+
+  const std::string recording = file.content();
+  EXPECT_TRUE(recording.starts_with("cavedart flight 1\n")) << "the form is unchanged";
+  EXPECT_EQ(keyOf(replayedPage(recording, PageOfReplay::firstPrompt)), atPrompt);
+  // The last page of the game's screen, before the display's start mode comes back
+  const std::vector<ReplayedPage> pages = replayedPages(recording);
+  auto last = std::find_if(pages.rbegin(), pages.rend(), [](const ReplayedPage& page) {
+    return page.cells.size() == static_cast<std::size_t>(pageColumns * pageRows);
+  });
+  ASSERT_NE(last, pages.rend());
+  std::string answer;
+  for (int column = 12; column <= 29; ++column) answer += static_cast<char>(last->at(22, column).character);
+  EXPECT_EQ(answer, "Play again?(y/n)n ");
+  EXPECT_EQ(last->exitStatus, 0);
+}
+
+// The console's texts of a break at the prompt are where the recorded game showed them, on the
+// screen, also when the replay's own standard output is a file, which gets none of them.
+TEST(Replay, ShowsTheRecordedConsolesTextsWhereverItsOwnOutputGoes) {
+  StateFolder state;
+  TemporaryFile recording;
+  const auto breakShown = [](const GameView& view) {
+    return view.row(22).find("*Break*") != std::string::npos &&
+           view.row(23).find("Hit any key to return to system") != std::string::npos;
+  };
+  {
+    GameSession game{launchWith({"--record", recording.path()}, state)};
+    ASSERT_TRUE(game.flying()) << game.view.picture();
+    ASSERT_TRUE(game.crashIntoCeiling()) << game.view.picture();
+    game.terminal.tap(ctrlCKey);
+    ASSERT_TRUE(game.terminal.waitFor([&] { return breakShown(game.view); })) << game.view.picture();
+    game.terminal.readFor(milliseconds{1500});
+    game.terminal.tap(enterKey);
+    const auto exit = game.terminal.waitForExit();
+    ASSERT_TRUE(exit);
+    ASSERT_EQ(exit->shellStatus, 130);
+  }
+  TemporaryFile output;
+  Launch launch = launchWith({"--replay", recording.path()}, state);
+  launch.standardOutputFile = output.path();
+  GameSession replay{launch};
+  EXPECT_TRUE(replay.terminal.waitFor([&] { return breakShown(replay.view); })) << replay.view.picture();
+  const auto exit = replay.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 130);
+  EXPECT_EQ(output.content(), "");
+}
+
 TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   StateFolder state;
   const std::string recording = crashIntoTheFloorRecording(frame_ns_at50, 300);
@@ -160,6 +230,62 @@ TEST(Replay, TheRecordingsEndIsTheGamesEnd) {
   EXPECT_EQ(exit->shellStatus, 143);
   expectTerminalGivenBack(game.terminal);
 }
+
+struct CraftedCase {
+  const char* name;
+  bool inputRedirected;
+  bool atPrompt;      // the long step comes at a prompt, once its page shows
+  const char* steps;  // each far longer than a test waits, ending with status 5 if it ever ends
+};
+
+struct StopCase {
+  const char* name;
+  int signal;  // 0: Escape
+  int shellStatus;
+};
+
+class CraftedReplay : public testing::TestWithParam<std::tuple<CraftedCase, StopCase>> {};
+
+// A recording that holds one step the game takes long to work through (billions of bytes of standard
+// input, or of polls that bring nothing, or a wait of years): Escape or a signal still ends it at once,
+// with its own status.
+TEST_P(CraftedReplay, EndsOnEscapeOrASignalWithItsStatus) {
+  const auto& [crafted, stop] = GetParam();
+  StateFolder state;
+  TemporaryFile file(std::string("cavedart flight 1\nversion 1.0.0\nframe_ns 55555555\nstart 9c\ninput ") +
+                     (crafted.inputRedirected ? "redirected" : "console") + "\noutput console\n" +
+                     crafted.steps);
+  GameSession game{launchWith({"--replay", file.path()}, state)};
+  if (crafted.atPrompt) {
+    ASSERT_TRUE(game.terminal.waitFor([&] { return game.atPrompt(); })) << game.view.picture();
+  }
+  game.terminal.readFor(milliseconds{500});
+  ASSERT_TRUE(game.terminal.running()) << game.terminal.errorOutput();
+  if (stop.signal == 0) {
+    game.terminal.tap(escapeKey);
+  } else {
+    game.terminal.sendSignal(stop.signal);
+  }
+  const auto exit = game.terminal.waitForExit(milliseconds{10000});
+  ASSERT_TRUE(exit) << "still replaying";
+  EXPECT_EQ(exit->shellStatus, stop.shellStatus);
+  expectTerminalGivenBack(game.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongSteps, CraftedReplay,
+    testing::Combine(
+        testing::Values(CraftedCase{"InputRun", true, false,
+                                    "d a 9c\nf a\ni 79x4294967295 79x4294967295 79x4294967295\nend 5\n"},
+                        CraftedCase{"EmptyPolls", false, true,
+                                    "d a 50\nf a20\np 4294967295 6e31\np 4294967295 6e31\nend 5\n"},
+                        CraftedCase{"LongWait", false, true,
+                                    "d a 50\nf a20\nw 1000000000000\np 0 6e31\nend 5\n"}),
+        testing::Values(StopCase{"Escape", 0, 0}, StopCase{"Term", SIGTERM, 143},
+                        StopCase{"Int", SIGINT, 130}, StopCase{"Hup", SIGHUP, 129})),
+    [](const testing::TestParamInfo<std::tuple<CraftedCase, StopCase>>& test) {
+      return std::string(std::get<0>(test.param).name) + std::get<1>(test.param).name;
+    });
 
 struct EndCase {
   const char* name;
@@ -272,6 +398,60 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoSignalsCase{"AtThePromptTerminalGoneThenTerm", true, 0, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptIntThenQuit", true, SIGINT, SIGQUIT, 130}),
     caseName<TwoSignalsCase>);
+
+// The link stays a link, and the file it names gets the recording.
+TEST(Record, ThroughASymbolicLinkWritesItsTarget) {
+  StateFolder state;
+  fs::create_directory(state.folder() / "kept");
+  fs::create_symlink("kept/game.flight", state.folder() / "link.flight");
+  GameSession game{launchWith({"--record", (state.folder() / "link.flight").string()}, state)};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.tap(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 0);
+  EXPECT_TRUE(fs::is_symlink(state.folder() / "link.flight"));
+  EXPECT_EQ(replayedPage(contentOf(state.folder() / "kept" / "game.flight")).exitStatus, 0);
+}
+
+// A folder of its own, mounted as a file system of two pages, one of them already taken.
+class FullDisk {
+ public:
+  explicit FullDisk(const fs::path& path) : path_(path) {
+    fs::create_directory(path_);
+    mounted_ = getuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=8k") == 0;
+    if (mounted_) std::ofstream(path_ / "filler") << std::string(4097, 'x');
+  }
+  ~FullDisk() {
+    if (mounted_) umount(path_.c_str());
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+};
+
+// A recording that could not be written as the game went is said at the end, and a game that ended
+// well ends with 1.
+TEST(Record, OntoAFullDiskIsSaidAndEndsWith1) {
+  StateFolder state;
+  FullDisk disk(state.folder() / "full");
+  if (!disk.mounted()) GTEST_SKIP() << "only root mounts a file system to fill";
+  Launch launch = launchWith({"--record", (state.folder() / "full" / "game.flight").string()}, state);
+  GameSession game{launch};
+  ASSERT_TRUE(game.flying()) << game.view.picture();
+  game.terminal.tap(escapeKey);
+  const auto exit = game.terminal.waitForExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->shellStatus, 1);
+  EXPECT_NE(game.terminal.errorOutput().find("cannot record to " + (state.folder() / "full").string()),
+            std::string::npos)
+      << game.terminal.errorOutput();
+  EXPECT_FALSE(fs::exists(state.folder() / "full" / "game.flight"));
+}
 
 // Kept at the end of the game, which says so on standard error (the terminal here) on the screen the
 // player gets back; -l replays it to the same prompt.

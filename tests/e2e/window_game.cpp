@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -26,10 +27,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch) {
+std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch,
+                                          const std::string& home) {
   // No audio device here: SDL's silent one, so that nothing reports a missing sound card.
   // A desktop session has a runtime directory; without one the Wayland library complains on standard error.
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/tmp", "XDG_RUNTIME_DIR=/tmp",
+  // A home of its own, so that no game keeps a flight where a player does, nor where another test does.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + home, "XDG_RUNTIME_DIR=/tmp",
                                        "SDL_AUDIODRIVER=dummy"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
@@ -118,14 +121,23 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
   if (launch.outputTerminal) openpty(&terminalMaster_, &terminalSlave, nullptr, nullptr, nullptr);
   std::vector<std::string> argv{CAVEDART_EXECUTABLE};
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = childEnvironment(display, launch);
+  char homeTemplate[] = "/tmp/cavedart-window-home-XXXXXX";
+  if (mkdtemp(homeTemplate) != nullptr) home_ = homeTemplate;
+  std::vector<std::string> environment = childEnvironment(display, launch, home_);
   std::vector<char*> args = pointers(argv);
   std::vector<char*> envp = pointers(environment);
   pid_ = fork();
   if (pid_ == 0) {
     // No controlling terminal, as from a desktop launcher.
     setsid();
-    const int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
+    int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
+    if (launch.input == WindowLaunch::Input::unreadable) {
+      int fds[2];
+      if (pipe(fds) == 0) {
+        close(fds[0]);
+        input = fds[1];
+      }
+    }
     int output = terminalSlave;
     if (!launch.outputTerminal) {
       output = launch.outputFile ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
@@ -150,6 +162,7 @@ WindowGame::~WindowGame() {
     waitForExit();
   }
   unlink(errorPath_.c_str());
+  if (!home_.empty()) std::filesystem::remove_all(home_);
   if (terminalMaster_ >= 0) close(terminalMaster_);
 }
 
@@ -262,6 +275,30 @@ void WindowGame::takeFocusAway() {
   if (x == nullptr) return;
   XSetInputFocus(x, None, RevertToNone, CurrentTime);
   XCloseDisplay(x);
+}
+
+void WindowGame::giveFocusBack() {
+  runOnDisplay(display_, {"xdotool", "windowfocus", "--sync", window_});
+}
+
+std::string WindowGame::windowTitle() const {
+  Display* x = XOpenDisplay(display_.name().c_str());
+  if (x == nullptr) return "";
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, static_cast<Window>(std::stoul(window_)), XInternAtom(x, "_NET_WM_NAME", False),
+                         0, 1024, False, XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return title;
 }
 
 void WindowGame::closeInput() {

@@ -33,8 +33,9 @@ struct Screenshot {
 
 struct WindowLaunch {
   std::vector<std::string> arguments;
-  // Standard input: /dev/null as a desktop launcher gives it, or a pipe the test holds open.
-  enum class Input { nullDevice, pipe } input = Input::nullDevice;
+  // Standard input: /dev/null as a desktop launcher gives it, a pipe the test holds open, or one that
+  // cannot be read (the end of a pipe that is written).
+  enum class Input { nullDevice, pipe, unreadable } input = Input::nullDevice;
   std::optional<std::string> outputFile;  // otherwise /dev/null, or a terminal:
   bool outputTerminal = false;            // a pseudo-terminal whose screen the test reads
   bool withDisplay = true;                // DISPLAY set to the virtual display
@@ -71,8 +72,11 @@ class WindowGame {
   // As a person drags the window's edge, waiting until the X server has done it; the window goes to
   // the screen's top left, so that all of it can be read back.
   void resize(int width, int height);
-  // The keyboard's focus goes away from every window.
+  // The keyboard's focus goes away from every window, and comes back to the game's.
   void takeFocusAway();
+  void giveFocusBack();
+  // The window's title (_NET_WM_NAME).
+  std::string windowTitle() const;
   void closeInput();
   void sendSignal(int signal);
   // Sends the signal again and again, `spacing` apart, until the program has ended.
@@ -93,6 +97,7 @@ class WindowGame {
   int inputWrite_ = -1;
   int terminalMaster_ = -1;
   std::string errorPath_;
+  std::string home_;  // the program's HOME, made for it and removed after it
   std::optional<int> exit_;
 };
 

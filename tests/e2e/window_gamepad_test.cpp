@@ -135,8 +135,8 @@ class WindowGamepad : public ::testing::Test {
 
   // Runs the game in this thread while `play` drives it from another; the game's exit status.
   int playWhile(const std::function<void(WatchedDisplay&)>& play) {
-    const platform::dots::Font font = platform::dots::loadFontFile(platform::dots::defaultFontPath);
-    platform::window::WindowHost host(font, {std::chrono::nanoseconds(frameTime).count(), false});
+    const platform::dots::Font font = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
+    platform::window::WindowHost host(font, {std::chrono::nanoseconds(frameTime).count(), false, {}});
     WatchedDisplay watched(host);
     platform::ScriptedTraps traps;
     std::thread player([&] {
@@ -218,6 +218,23 @@ TEST_F(WindowGamepad, TheDpadAndStickSteerTheButtonsAnswerAndUnpluggingLetsGo) {
     std::this_thread::sleep_for(2 * frameTime);
     another.press(SDL_CONTROLLER_BUTTON_X);
     another.press(SDL_CONTROLLER_BUTTON_A);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowGamepad, StartPausesTheFlightAndGoesOnAsThePauseKeyDoes) {
+  const int status = playWhile([](WatchedDisplay& game) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    ASSERT_TRUE(waitUntil([&] { return game.shipRow().has_value(); })) << "no flight";
+    pad.press(SDL_CONTROLLER_BUTTON_START);
+    std::this_thread::sleep_for(2 * frameTime);
+    const std::string paused = game.ceiling();
+    std::this_thread::sleep_for(8 * frameTime);
+    EXPECT_EQ(game.ceiling(), paused) << "the cave moved while paused";
+    pad.press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(waitUntil([&] { return game.ceiling() != paused; })) << "Start again did not go on";
+    pad.press(SDL_CONTROLLER_BUTTON_B);  // Escape ends the flight
   });
   EXPECT_EQ(status, 0);
 }

@@ -2,11 +2,13 @@
 // window leaves a recording of what was played, and a game recorded in the window replays the same in
 // the terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "pc_text/code_page_437.hpp"
 #include "pc_text/utf8.hpp"
@@ -84,6 +86,44 @@ TEST(WindowReplay, ShowsThePageTheScriptedPlatformShowsAndClosingStopsIt) {
   session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 0);
 }
+
+struct LongStepCase {
+  const char* name;
+  const char* steps;  // one step far longer than a test waits, at the prompt
+  int signal;         // 0: the window is closed
+  int status;
+};
+
+class WindowReplayOfALongStep : public testing::TestWithParam<LongStepCase> {};
+
+// Billions of polls that bring nothing, or of bytes of standard input: the window still shows the
+// page, and closing it or a signal ends the replay at once with its status.
+TEST_P(WindowReplayOfALongStep, EndsAtOnceWhenClosedOrSignalled) {
+  StateFolder state;
+  TemporaryFile file(std::string("cavedart flight 1\nversion 1.0.0\nframe_ns 55555555\nstart 9c\ninput ") +
+                     GetParam().steps);
+  WindowSession session(windowLaunch({"--window", "--replay", file.path()}, state));
+  ASSERT_TRUE(session.game.findWindow()) << session.game.errorOutput();
+  std::this_thread::sleep_for(milliseconds{500});
+  ASSERT_TRUE(session.game.running()) << session.game.errorOutput();
+  if (GetParam().signal == 0) {
+    session.game.closeWindow();
+  } else {
+    session.game.sendSignal(GetParam().signal);
+  }
+  EXPECT_EQ(session.game.waitForExit(milliseconds{10000}), GetParam().status);
+}
+
+constexpr const char* emptyPolls = "console\noutput console\nd a 50\nf a20\np 4294967295 6e31\nend 5\n";
+constexpr const char* inputRun =
+    "redirected\noutput console\nd a 9c\nf a\ni 79x4294967295 79x4294967295 79x4294967295\nend 5\n";
+
+INSTANTIATE_TEST_SUITE_P(Steps, WindowReplayOfALongStep,
+                         testing::Values(LongStepCase{"EmptyPollsClosed", emptyPolls, 0, 0},
+                                         LongStepCase{"EmptyPollsTerm", emptyPolls, SIGTERM, 143},
+                                         LongStepCase{"InputRunClosed", inputRun, 0, 0},
+                                         LongStepCase{"InputRunHup", inputRun, SIGHUP, 129}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 std::optional<CellPosition> cursorOf(const ReplayedPage& page) {
   if (!page.cursor.shown) return std::nullopt;

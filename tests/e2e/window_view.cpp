@@ -34,7 +34,7 @@ std::vector<platform::dots::Rgba> drawnText(const std::string& text, std::uint8_
 }  // namespace
 
 const platform::dots::Font& defaultFont() {
-  static const platform::dots::Font font = platform::dots::loadFontFile(platform::dots::defaultFontPath);
+  static const platform::dots::Font font = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
   return font;
 }
 

@@ -72,18 +72,28 @@ TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+class WindowTwoSignals : public testing::TestWithParam<Moment> {};
+
 // A second signal, again and again until the end, only hurries it: the recording is committed under
 // its name with the status of the first.
-TEST(WindowSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
+TEST_P(WindowTwoSignals, ASecondAtAnyMomentOfTheEndLeavesTheRecordingWhole) {
   TemporaryFile file;
   WindowSession session(launchWith({"--record", file.path()}));
   ASSERT_TRUE(session.flying()) << session.game.errorOutput();
+  if (GetParam() == Moment::prompt) {
+    ASSERT_TRUE(session.crashIntoCeiling());
+  }
   session.game.sendSignal(SIGHUP);
   session.game.sendSignalUntilEnded(SIGTERM, std::chrono::microseconds{200});
   EXPECT_EQ(session.game.waitForExit(), 129);
   const std::string recording = file.content();
   EXPECT_TRUE(recording.ends_with("\nend 129\n")) << recording;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowTwoSignals, testing::Values(Moment::flight, Moment::prompt),
+                         [](const auto& test) {
+                           return std::string(test.param == Moment::flight ? "InFlight" : "AtThePrompt");
+                         });
 
 struct LostCase {
   const char* name;
@@ -157,6 +167,14 @@ TEST(WindowInput, TheWindowIsServedWhileStandardInputWaitsAndItsEndEndsTheGame) 
   EXPECT_EQ(session.game.errorOutput(), "");
 }
 
+TEST(WindowInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
+  WindowLaunch launch;
+  launch.input = WindowLaunch::Input::unreadable;
+  WindowSession session(launch);
+  EXPECT_EQ(session.game.waitForExit(), 1);
+  EXPECT_EQ(session.game.errorOutput(), "cavedart: cannot read standard input: Bad file descriptor\n");
+}
+
 struct FontCase {
   const char* name;
   const char* content;  // nullptr: no file at all
@@ -173,6 +191,8 @@ TEST_P(WindowFont, ThatCannotBeUsedIsNamedInAMessageBoxAndEndsWith2) {
   WindowSession session(launchWith({"--window", "--font", path}));
   ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
   EXPECT_TRUE(session.game.running()) << "ended without waiting for the box";
+  // The game's class, by which the desktop shows the box as the game's, with its icon
+  EXPECT_EQ(session.game.windowClass(), "cavedart");
   session.game.closeWindow();
   EXPECT_EQ(session.game.waitForExit(), 2);
   const std::string error = session.game.errorOutput();
@@ -186,6 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
     caseName<FontCase>);
+
+// The box waits for a person, not for the end of the signals a game holds back.
+TEST(WindowFontBox, EndsOnASignal) {
+  WindowSession session(launchWith({"--window", "--font", "/nonexistent/font.psf"}));
+  ASSERT_TRUE(session.game.findWindowTitled(boxTitle)) << "no message box; " << session.game.errorOutput();
+  session.game.sendSignal(SIGTERM);
+  EXPECT_EQ(session.game.waitForExit(), 143);
+}
 
 // Where a terminal shows standard error, nothing waits for a box to be closed.
 TEST(WindowFontWithATerminal, IsNamedThereAloneAndEndsAtOnce) {

@@ -11,6 +11,7 @@ namespace {
 // A host that presents nothing but its beeps, a frame at a time.
 class BeepingHost final : public PcHost {
  public:
+  explicit BeepingHost(PlayerChoices choices = {}) : PcHost(choices) {}
   void poll(KeyboardSink&) override {}
   void pollAtSample(KeyboardSink&) override {}
   void waitForInput() override {}
@@ -21,6 +22,8 @@ class BeepingHost final : public PcHost {
 
   bool ringsWithFrame() { return beeps_.take(); }
   const ShownPage& page() const { return shown_; }
+  void leave() { playerLeft(); }
+  bool holdsTheGame() const { return paused(); }
 };
 
 TEST(PcHost, TheBeepsOfAFrameRingOnceWithIt) {
@@ -55,6 +58,32 @@ TEST(PcHost, TheBeepsOfAFrameRingOnceWithIt) {
     }
     EXPECT_EQ(rings, c.rings);
     EXPECT_EQ(host.page().console().written(), written);
+  }
+}
+
+TEST(PcHost, WhatThePlayerChoseOfBeepsAndOfPausingWhenAway) {
+  struct Case {
+    const char* name;
+    PlayerChoices choices;
+    bool rings;
+    bool pausedWhenLeft;
+  };
+  const Case cases[] = {
+      {"as it comes", {}, true, true},
+      {"quiet: neither a beep nor a bell rings", {.quiet = true}, false, true},
+      {"flying on when away", {.pauseWhenAway = false}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeepingHost beeped(c.choices);
+    beeped.beep();
+    EXPECT_EQ(beeped.ringsWithFrame(), c.rings);
+    beeped.writeOutputByte('\a');
+    EXPECT_EQ(beeped.ringsWithFrame(), c.rings);
+    EXPECT_EQ(beeped.page().console().written(), "\a") << "the bell is written all the same";
+    EXPECT_FALSE(beeped.holdsTheGame());
+    beeped.leave();
+    EXPECT_EQ(beeped.holdsTheGame(), c.pausedWhenLeft);
   }
 }
 

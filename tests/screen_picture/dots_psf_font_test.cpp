@@ -35,13 +35,13 @@ int presentCount(const Font& font) {
   return static_cast<int>(std::count(font.present.begin(), font.present.end(), true));
 }
 
-// The glyphs as console-data's code page 437 font draws them
+// The glyphs as the game's code page 437 font draws them
 constexpr Glyph letterA = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
 constexpr Glyph darkShade = {0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77};
 constexpr Glyph almostEqual = {0x00, 0x76, 0xDC, 0x00, 0x76, 0xDC, 0x00, 0x00};
 
 TEST(PsfFont, TheDefaultFontIsCodePage437) {
-  Font font = loadFontFile(defaultFontPath);
+  Font font = loadFontFile(CAVEDART_FONT_FILE);
   EXPECT_EQ(presentCount(font), 256);
   EXPECT_EQ(glyphOf(font, 'A'), letterA);
   EXPECT_EQ(glyphOf(font, 0xB2), darkShade);

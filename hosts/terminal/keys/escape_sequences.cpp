@@ -8,6 +8,7 @@ namespace cavedart::platform::terminal {
 namespace {
 
 constexpr std::uint8_t escapeByte = 0x1B;
+constexpr char32_t pauseCodePoint = 57362;
 
 // Keypad keys come as their digit or as their cursor function, whatever the Num Lock state says.
 enum class KeypadForm : std::uint8_t { asReported, digit, function };
@@ -118,6 +119,7 @@ SequenceScan protocolKeyScan(std::string_view parameters, std::size_t length, Mo
   KeyReport& report = scan.report;
   report.event = event;
   report.modifiers = modifiers;
+  report.pauseKey = *code == pauseCodePoint;
   if (std::optional<KeyPress> ascii =
           *code < 128 ? keyOfAscii(static_cast<std::uint8_t>(*code)) : std::nullopt) {
     report.key = ascii->key;
@@ -161,6 +163,8 @@ SequenceScan interpretCsi(std::string_view parameters, std::uint8_t final, std::
   if (parameters.find_first_not_of("0123456789;:") != std::string_view::npos) {
     return scanned(ScanOutcome::dropped, length);
   }
+  if (parameters.empty() && final == 'I') return scanned(ScanOutcome::focusIn, length);
+  if (parameters.empty() && final == 'O') return scanned(ScanOutcome::focusOut, length);
   std::string_view modifierField = part(parameters, ';', 1);
   std::optional<std::uint32_t> modifierValue = numberOf(part(modifierField, ':', 0));
   Modifiers modifiers =

@@ -84,6 +84,7 @@ struct KeyReport {
   static constexpr std::size_t maxText = 16;
 
   std::optional<Key> key;  // none for a key that has no place on a PC keyboard
+  bool pauseKey = false;   // the Pause key, which sends bytes of its own, not a key of the table
   Modifiers modifiers = modifier::none;
   KeyEventType event = KeyEventType::unstated;
   std::array<char32_t, maxText> text{};  // what the key typed, where the terminal said so
@@ -94,6 +95,8 @@ enum class ScanOutcome : std::uint8_t {
   key,               // a key sequence, described by `report`
   protocolFlags,     // the reply CSI ? FLAGS u, the flags in `protocolFlags`
   deviceAttributes,  // the reply CSI ? ... c
+  focusIn,           // CSI I: the terminal has the focus again (reported after CSI ? 1004 h)
+  focusOut,          // CSI O: it lost the focus
   incomplete,        // a prefix of a sequence: more bytes are needed
   notSequence,       // ESC followed by a byte that starts no sequence
   dropped,           // unknown or broken: the first `length` bytes are thrown away whole

@@ -140,6 +140,13 @@ void KeyDecoder::decodePending(std::int64_t now_ms) {
         consume(scan.length);
         deviceAttributesSeen_ = true;
         break;
+      case ScanOutcome::focusIn:
+        consume(scan.length);
+        break;
+      case ScanOutcome::focusOut:
+        consume(scan.length);
+        focusLost_ = true;
+        break;
       case ScanOutcome::dropped:
         consume(scan.length);
         break;
@@ -200,7 +207,9 @@ void KeyDecoder::resolveTimedOut(std::int64_t now_ms) {
 }
 
 void KeyDecoder::deliverSequence(const KeyReport& report, std::int64_t now_ms) {
-  if (report.event == KeyEventType::unstated && !releaseReporting_) {
+  if (report.pauseKey) {
+    pauseKey(report, report.event);
+  } else if (report.event == KeyEventType::unstated && !releaseReporting_) {
     arrive(report, now_ms);
   } else {
     protocolEvent(report, report.event == KeyEventType::unstated ? KeyEventType::press : report.event);
@@ -229,6 +238,16 @@ void KeyDecoder::protocolEvent(const KeyReport& report, KeyEventType event) {
   }
   if (report.key) makeKey(*report.key);
   typeKey(report);
+}
+
+void KeyDecoder::pauseKey(const KeyReport& report, KeyEventType event) {
+  // the key sends everything at its press, and nothing at its repeats and release
+  if (event != KeyEventType::unstated && event != KeyEventType::press) return;
+  if (report.modifiers & modifier::ctrl) {
+    sendCtrlBreak(sink_);
+  } else {
+    sendPause(sink_);
+  }
 }
 
 void KeyDecoder::makeKey(Key key) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "hosts/terminal/keys/escape_sequences.hpp"
 #include "hosts/terminal/keys/release_inference.hpp"
@@ -49,6 +50,8 @@ class KeyDecoder {
   // The next cursor position report (CSI ROW ; COLUMN R) is the answer to the width probe, not a key.
   void awaitCursorReport(bool awaited) { cursorReportAwaited_ = awaited; }
   std::optional<CursorPosition> cursorReport() const { return cursorReport_; }
+  // Whether the terminal said it lost the focus since the last call.
+  bool takeFocusLoss() { return std::exchange(focusLost_, false); }
 
  private:
   static constexpr std::size_t maxPending = 64;
@@ -66,6 +69,7 @@ class KeyDecoder {
   void arrive(const KeyReport& report, std::int64_t now_ms);
   void arriveAscii(std::uint8_t code, Modifiers extra, std::int64_t now_ms);
   void protocolEvent(const KeyReport& report, KeyEventType event);
+  void pauseKey(const KeyReport& report, KeyEventType event);
   void makeKey(Key key);
   void breakKey(Key key);
   void typeKey(const KeyReport& report);
@@ -83,6 +87,7 @@ class KeyDecoder {
   bool deviceAttributesSeen_ = false;
   bool cursorReportAwaited_ = false;
   std::optional<CursorPosition> cursorReport_;
+  bool focusLost_ = false;
 };
 
 }  // namespace cavedart::platform::terminal

@@ -138,6 +138,12 @@ bool Presenter::fits(int columns, int rows, TerminalSize size, std::optional<int
   return size.columns >= needed.columns && size.rows >= needed.rows;
 }
 
+bool Presenter::setStatus(std::string_view text) {
+  if (status_ == text) return false;
+  status_ = text;
+  return true;
+}
+
 void Presenter::invalidate() {
   placement_.reset();
   cursorShown_.reset();
@@ -201,10 +207,12 @@ void Presenter::draw(const Page& page, TerminalSize size, int cellColumns, std::
     placement_ = placement;
     shownCells_.assign(page.cells.size(), erasedKey);
     presentedCells_.clear();
+    statusShown_.clear();
   }
   const GlyphTable& glyphs = cellColumns == 2 ? wideGlyphs_ : narrowGlyphs_;
   for (int row = 0; row < page.rows; ++row) drawRow(page, placement, glyphs, row, out);
   presentedCells_.assign(page.cells.begin(), page.cells.end());
+  drawStatus(placement, out);
   drawCursor(page, placement, out);
 
   if (out.size() == body) {
@@ -327,6 +335,28 @@ void Presenter::drawCursor(const Page& page, const Placement& placement, std::st
   }
   if (cursorShown_ != true) out += cursorShow;
   cursorShown_ = true;
+}
+
+void Presenter::drawStatus(const Placement& placement, std::string& out) {
+  const int row = placement.top + placement.rows;
+  if (statusShown_ == status_ || row >= placement.size.rows) return;
+  const std::string text = status_.substr(0, static_cast<std::size_t>(placement.size.columns));
+  const int length = static_cast<int>(text.size());
+  Style plain = eraseStyle(placement.monochrome);
+  plain.foreground = placement.monochrome ? -1 : 7;
+  plain.bold = false;
+  plain.blink = false;
+  setStyle(plain, out);
+  moveTo(row, 0, out);
+  out += "\x1b[2K";
+  if (!text.empty()) {
+    moveTo(row, (placement.size.columns - length) / 2, out);
+    // The text is ASCII: a byte a column
+    out += text;
+    cursorColumn_ += length;
+    if (cursorColumn_ >= placement.size.columns) cursorColumn_ = -1;  // held at the right edge
+  }
+  statusShown_ = status_;
 }
 
 void Presenter::moveTo(int row, int column, std::string& out) {

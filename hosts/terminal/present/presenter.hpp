@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/terminal/present/glyph_output.hpp"
@@ -45,6 +46,12 @@ class Presenter {
 
   // The next call repaints everything on a cleared terminal.
   void invalidate();
+
+  // A line of the host's own under the picture, centred, where the terminal has a row to spare;
+  // empty for none. Returns whether it differs from the line shown: the next present shows it.
+  bool setStatus(std::string_view text);
+  // Whether a terminal of `size` has the row to spare under a page of `rows`.
+  static bool statusFits(int rows, TerminalSize size) { return size.rows > rows; }
 
  private:
   struct Page {
@@ -93,6 +100,7 @@ class Presenter {
   void drawRow(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
                std::string& out);
   void drawCursor(const Page& page, const Placement& placement, std::string& out);
+  void drawStatus(const Placement& placement, std::string& out);
   void rewriteGap(const Page& page, const Placement& placement, const GlyphTable& glyphs, int row,
                   int terminalColumn, std::string& out);
   void moveTo(int row, int column, std::string& out);
@@ -115,6 +123,8 @@ class Presenter {
   std::optional<int> cursorShape_;
   int cursorRow_ = -1;  // counted from 0; -1 where not known
   int cursorColumn_ = -1;
+  std::string status_;
+  std::string statusShown_;  // as the terminal shows it, where it has the row for it
 };
 
 }  // namespace cavedart::platform::terminal

@@ -7,7 +7,7 @@ import * as program from './program.js';
 import { startSound } from './sound.js';
 
 // In the order of Control (keyboard/controls/controls.hpp)
-const controlIndex = { up: 0, down: 1, left: 2, right: 3, escape: 4, enter: 5, yes: 6, no: 7 };
+const controlIndex = { up: 0, down: 1, left: 2, right: 3, escape: 4, enter: 5, yes: 6, no: 7, pause: 8 };
 // In the order of KeyAction (keyboard/physical_keys/physical_keyboard.hpp)
 const keyAction = { press: 0, release: 2 };
 
@@ -163,9 +163,13 @@ export function setUpControls(playArea) {
   setUpTyping(document.getElementById('typing'));
   setUpPads();
   setUpShowing(playArea);
+  const pauseButton = document.querySelector('[data-control=pause]');
   return {
     awaitKeys(waiting) {
       answers.hidden = !waiting;
+    },
+    showPaused(paused) {
+      pauseButton.setAttribute('aria-pressed', String(paused));
     },
   };
 }

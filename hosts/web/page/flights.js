@@ -1,6 +1,8 @@
 // Recorded flights on the page. The program writes each game's recording here line by line as it is
-// played, and it is kept in the browser's storage as it goes; at the end of a game the longest flight
-// is kept when it is longer than the one kept before. Buttons watch the longest flight, save the last
+// played; it is kept in the browser's storage when a flight ends, when the page is hidden or goes, and
+// at the end of the game (not at every line, which would cost the page more than the game), each time
+// whole; the longest flight is kept when it is longer than the one kept before. Storage that refuses a
+// write leaves what it had, and the page says so. Buttons watch the longest flight, save the last
 // game's recording as a file, open a recording file, and copy a link that holds the last game: its
 // fragment, #flight=, is the recording compressed (deflate-raw) in base64url, and the page opened with
 // one replays it. The form of a recording is in docs/recorded-flights.md.
@@ -23,6 +25,7 @@ const copyLink = document.getElementById('copy-link');
 
 let gameRecording = '';
 let replayingFlight = false;
+let longestIsThisGames = false;
 
 function storedFlight(key) {
   try {
@@ -54,17 +57,41 @@ async function packedFlight(text) {
   return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
+// The bytes a kilobyte at a time, each only when the last has been taken, so that a step of the
+// inflation makes a megabyte or so at the most however the bytes are packed.
+function inPieces(bytes, size = 1024) {
+  let at = 0;
+  return new ReadableStream(
+    {
+      pull(controller) {
+        if (at >= bytes.length) {
+          controller.close();
+        } else {
+          controller.enqueue(bytes.subarray(at, at + size));
+          at += size;
+        }
+      },
+    },
+    { highWaterMark: 0 },
+  );
+}
+
+// The recording a link's word holds. One that unpacks to more than the most a recording may be is
+// refused as soon as it has: the inflation stops there, as it would otherwise run to its end.
 async function unpackedFlight(word) {
   const binary = atob(word.replace(/-/g, '+').replace(/_/g, '/'));
   const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const reader = inPieces(bytes).pipeThrough(new DecompressionStream('deflate-raw')).getReader();
   const pieces = [];
   let length = 0;
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     length += value.length;
-    if (length > mostFlight_bytes) throw new Error(`it unpacks to more than ${mostFlight_bytes} bytes`);
+    if (length > mostFlight_bytes) {
+      await reader.cancel();
+      throw new Error(`it unpacks to more than ${mostFlight_bytes} bytes`);
+    }
     pieces.push(value);
   }
   return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(pieces).arrayBuffer());
@@ -101,14 +128,25 @@ export function replaying() {
 
 export function recorded(line) {
   gameRecording += line;
-  storeFlight(flightKeys.last, gameRecording);
-  showButtons();
 }
 
+function said(stored) {
+  if (stored) showButtons();
+  else say("This game could not be kept: the browser's storage is full.");
+}
+
+// The game's recording so far with `ending` after it (the last line, where the game has not ended yet).
+export function keepLastGame(ending = '') {
+  if (gameRecording !== '') said(storeFlight(flightKeys.last, gameRecording + ending));
+}
+
+// The longest flight; this game's own, kept before it ended, is brought up to date.
 export function keepLongest(frames, text) {
-  if (frames <= Number(storedFlight(flightKeys.longestFrames) || 0)) return;
-  if (storeFlight(flightKeys.longest, text)) storeFlight(flightKeys.longestFrames, String(frames));
-  showButtons();
+  const kept = Number(storedFlight(flightKeys.longestFrames) || 0);
+  if (frames < kept || (frames === kept && !longestIsThisGames)) return;
+  const stored = storeFlight(flightKeys.longest, text) && storeFlight(flightKeys.longestFrames, String(frames));
+  longestIsThisGames ||= stored;
+  said(stored);
 }
 
 // After a replay, the game's end offers to watch it again or to play.

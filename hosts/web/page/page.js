@@ -5,6 +5,7 @@ import * as program from './program.js';
 import { beep, startSound } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
+import { pauseWhenHidden } from './settings.js';
 
 const playArea = document.getElementById('screen');
 const canvas = document.getElementById('dots');
@@ -46,11 +47,25 @@ const page = {
   },
 
   beep,
-  awaitKeys: controls.awaitKeys,
+
+  showPaused(paused) {
+    controls.showPaused(paused);
+    statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
+  },
+
   recorded: flights.recorded,
+  keepLastGame: flights.keepLastGame,
   keepLongest: flights.keepLongest,
 
+  // The game waits for a typed key: a flight has ended (or the game is at its last prompt), and what
+  // it recorded is kept once the program is in its wait
+  awaitKeys(waiting) {
+    controls.awaitKeys(waiting);
+    if (waiting) setTimeout(program.keepRecording, 0);
+  },
+
   ended(status) {
+    flights.keepLastGame();
     showEnd(`The game has ended: ${howItEnded(status)} (exit status ${status}).`);
     if (flights.replaying()) flights.offerAfterReplay(statusLine);
   },
@@ -120,13 +135,21 @@ function onFocusLost() {
 window.addEventListener('keydown', (event) => onKey(event, event.repeat ? keyAction.repeat : keyAction.press));
 window.addEventListener('keyup', (event) => onKey(event, keyAction.release));
 window.addEventListener('blur', onFocusLost);
+// A page hidden may be closed, or its browser ended, without a word more
 document.addEventListener('visibilitychange', () => {
-  if (document.hidden) onFocusLost();
+  if (!document.hidden) return;
+  onFocusLost();
+  program.keepRecording();
+  if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
+window.addEventListener('pagehide', program.keepRecording);
 window.addEventListener('resize', program.wake);
 
-// Kept for playing offline where the browser allows it (https, or a server on this machine)
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+// Kept for playing offline where the browser allows it (https, or a server on this machine); the
+// worker is checked past the HTTP cache, so that a new version on the host is found at the next visit
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service_worker.js', { updateViaCache: 'none' }).catch(() => {});
+}
 
 async function fontBytes() {
   const response = await fetch('font.psf');

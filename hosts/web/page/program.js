@@ -39,6 +39,11 @@ export function call(name, types, values) {
   wake();
 }
 
+// The program keeps what it has recorded (it calls the page's keepLastGame and keepLongest back).
+export function keepRecording() {
+  if (host !== 0) program.ccall('cavedart_keep_recording', null, [], []);
+}
+
 // Loads and runs the program; `page` is what its bridge calls, `failed` hears of an abort.
 export async function start(page, failed) {
   const { default: createProgram } = await import('./cavedart.js');

@@ -1,5 +1,7 @@
 // The console's beep through Web Audio, which the browser allows only after the player's first key
-// or touch.
+// or touch, and only while the player has the sound on.
+
+import { soundOn } from './settings.js';
 
 const beepHz = 1193182 / 1331; // the PC speaker's timer divisor for the console beep
 const beep_s = 0.5;
@@ -11,7 +13,7 @@ export function startSound() {
 }
 
 export function beep() {
-  if (audio === null) return; // no key yet: the browser allows no sound
+  if (audio === null || !soundOn()) return; // no key yet: the browser allows no sound
   const tone = audio.createOscillator();
   const volume = audio.createGain();
   tone.type = 'square';

@@ -32,6 +32,8 @@ std::optional<PadButton> padButtonOf(SDL_GameControllerButton button) {
       return PadButton::dpadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
       return PadButton::dpadRight;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::start;
     default:
       return std::nullopt;
   }

@@ -46,6 +46,9 @@ TEST(Controls, EachSendsItsKeysBytesAndKeyEvent) {
     EXPECT_EQ(sent.strokes, std::vector<KeyStroke>{c.stroke}) << c.name;
     EXPECT_EQ(keyEventOf(c.control, KeyAction::release).text, 0U) << c.name;
   }
+  Sent pause = pressAndRelease(keyEventOf(Control::pause, KeyAction::press));
+  EXPECT_EQ(pause.scanBytes, (std::vector<std::uint8_t>{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5})) << "Pause";
+  EXPECT_TRUE(pause.strokes.empty()) << "Pause";
 }
 
 TEST(Controls, TypedCharactersPressTheKeyThatTypesThem) {
@@ -102,6 +105,7 @@ TEST(Gamepad, ButtonsAndTheStickHoldControls) {
       {"east is Escape", pressing({east}), controls({escape})},
       {"north types y", pressing({north}), controls({yes})},
       {"west types n", pressing({west}), controls({no})},
+      {"Start is Pause", pressing({start}), controls({pause})},
       {"the d-pad is the arrows", pressing({dpadUp, dpadLeft}), controls({up, left})},
       {"the d-pad's other half", pressing({dpadDown, dpadRight}), controls({down, right})},
       {"the stick at half way is at rest", pressing({}, 0.5, -0.5), controls({})},
@@ -120,9 +124,9 @@ TEST(Gamepad, TheStandardLayoutsIndices) {
     int index;
     std::optional<PadButton> button;
   } cases[] = {
-      {0, south},        {1, east},         {2, west},          {3, north},
-      {12, dpadUp},      {13, dpadDown},    {14, dpadLeft},     {15, dpadRight},
-      {4, std::nullopt}, {9, std::nullopt}, {16, std::nullopt}, {-1, std::nullopt},
+      {0, south},        {1, east},          {2, west},          {3, north}, {12, dpadUp},
+      {13, dpadDown},    {14, dpadLeft},     {15, dpadRight},    {9, start}, {4, std::nullopt},
+      {8, std::nullopt}, {16, std::nullopt}, {-1, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(standardPadButton(c.index), c.button) << "index " << c.index;
 }

@@ -169,6 +169,15 @@ TEST(KeyDecoderReleases, PressRepeatAndReleaseInBothForms) {
       {"a key of another layout", "\x1b[233u", {}, {stroke(0x82, 0)}},
       {"the layout's text on a US key", "\x1b[97;;945u", {0x1E}, {KeyStroke{0xE0, 0x1E, false}}},
       {"pasted text still infers its release", "x", {0x2D, 0xAD}, {stroke('x', 0x2D)}},
+      {"Pause: all its bytes at the press, none at the repeat or release",
+       "\x1b[57362u\x1b[57362;1:2u\x1b[57362;1:3u",
+       {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5},
+       {}},
+      {"Ctrl-Pause is Ctrl-Break",
+       "\x1b[57442;5u\x1b[57362;5u\x1b[57362;5:3u\x1b[57442;1:3u",
+       {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D},
+       {stroke(0, 0)}},
+      {"the focus going and coming is no key", "\x1b[O\x1b[I", {}, {}},
   };
   for (const Case& c : cases) expectDecoded(c, true);
 }
@@ -198,6 +207,29 @@ TEST(KeyDecoderQuery, RepliesAreRecognisedAndNeverTyped) {
       EXPECT_EQ(decoder.deviceAttributesSeen(), c.attributes) << c.name;
       EXPECT_EQ(recorder.strokes, c.strokes) << c.name;
     }
+  }
+}
+
+TEST(KeyDecoderQuery, AFocusLossIsToldOnceAndKeysAroundItStay) {
+  struct Focus {
+    const char* name;
+    std::string bytes;
+    bool lost;
+    std::vector<KeyStroke> strokes;
+  } cases[] = {
+      {"the focus gone", "\x1b[O", true, {}},
+      {"the focus back", "\x1b[I", false, {}},
+      {"gone and back", "\x1b[O\x1b[I", true, {}},
+      {"between keys", "x\x1b[Oy", true, {stroke('x', 0x2D), stroke('y', 0x15)}},
+  };
+  for (const Focus& c : cases) {
+    KeySinkRecorder recorder;
+    KeyDecoder decoder(recorder);
+    std::vector<std::uint8_t> data = bytesOf(c.bytes);
+    decoder.feed(data, 0);
+    EXPECT_EQ(decoder.takeFocusLoss(), c.lost) << c.name;
+    EXPECT_FALSE(decoder.takeFocusLoss()) << c.name << ": told once";
+    EXPECT_EQ(recorder.strokes, c.strokes) << c.name;
   }
 }
 

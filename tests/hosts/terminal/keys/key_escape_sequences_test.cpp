@@ -39,6 +39,8 @@ TEST(EscapeSequences, OutcomesOfWholeAndBrokenSequences) {
       {"only the sequence is taken", "\x1b[Axyz", ScanOutcome::key, 3},
       {"the protocol flags reply", "\x1b[?27u", ScanOutcome::protocolFlags, 6},
       {"the device attributes reply", "\x1b[?62;22c", ScanOutcome::deviceAttributes, 9},
+      {"the focus gone", "\x1b[O", ScanOutcome::focusOut, 3},
+      {"the focus back", "\x1b[I", ScanOutcome::focusIn, 3},
       {"ESC and a letter",
        "\x1b"
        "a",

@@ -251,9 +251,34 @@ TEST(PresentTooSmall, TheNoticeSaysTheSizesAndGivesWayToThePicture) {
   EXPECT_EQ(tiny.emulator.rowText(1), "Needed: 40");
 }
 
+TEST(PresentStatus, ALineUnderThePictureWhereThereIsARowToSpare) {
+  TestPage page = cavePage();
+  Session tall({80, 46});
+  tall.present(page);
+  EXPECT_TRUE(tall.presenter.setStatus("Paused"));
+  EXPECT_FALSE(tall.presenter.setStatus("Paused")) << "no change";
+  tall.present(page);
+  EXPECT_EQ(tall.emulator.rowText(44), std::string(37, ' ') + "Paused" + std::string(37, ' '));
+  EXPECT_EQ(tall.present(page), "") << "shown once";
+  tall.presenter.setStatus("");
+  tall.present(page);
+  expectShowsPage(tall.emulator, tall.size, page, PagePlace{1, 0, 2});
+
+  tall.presenter.setStatus("Paused");
+  tall.presenter.invalidate();
+  tall.present(page);
+  EXPECT_EQ(tall.emulator.rowText(44).substr(37, 6), "Paused") << "drawn again after a repaint";
+
+  EXPECT_FALSE(Presenter::statusFits(43, wideTerminal));
+  Session exact(wideTerminal);
+  exact.presenter.setStatus("Paused");
+  exact.present(page);
+  expectShowsPage(exact.emulator, exact.size, page, widePlace);
+}
+
 TEST(PresentSequences, EnterTakesTheScreenAndLeaveGivesItBack) {
-  EXPECT_EQ(presentationEnter, "\x1b[?1049h\x1b[?25l\x1b[?7l");
-  EXPECT_EQ(presentationLeave, "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(presentationEnter, "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1004h");
+  EXPECT_EQ(presentationLeave, "\x1b[?1004l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l");
 
   Emulator emulator({20, 5});
   emulator.feed(presentationEnter);

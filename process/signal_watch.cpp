@@ -1,4 +1,4 @@
-#include "signals/signal_watch.hpp"
+#include "process/signal_watch.hpp"
 
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -105,6 +105,13 @@ void holdEndingSignals() {
   }
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
   ignorePipe(nullptr);
+}
+
+void releaseEndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : endingSignals) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 }  // namespace cavedart::platform

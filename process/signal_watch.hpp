@@ -45,6 +45,9 @@ class SignalWatch {
 // its default action before a host watches them, and to its end, so that a second one cannot end it
 // after the host is gone and before its files are written. A host's watch reads them meanwhile.
 void holdEndingSignals();
+// Lets them through again, to their default actions: for a program that only waits for a person now,
+// with nothing of its own to write (a message box that it cannot start).
+void releaseEndingSignals();
 
 inline constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace cavedart::platform {
+
+// The earliest of the moments a host must next wake at to keep up its frames (the frame due, the
+// blink's next turn, the end of a beep, a held control's repeat, a key sequence's time-out), on the
+// host's own steady clock; none: nothing is due before an event comes.
+class NextWake {
+ public:
+  using Time = std::chrono::nanoseconds;
+
+  NextWake& notAfter(std::optional<Time> at) {
+    if (at && (!at_ || *at < *at_)) at_ = at;
+    return *this;
+  }
+  std::optional<Time> at() const { return at_; }
+  // How long from `now` until then, never less than nothing.
+  std::optional<Time> after(Time now) const {
+    if (!at_) return std::nullopt;
+    return *at_ > now ? *at_ - now : Time::zero();
+  }
+
+ private:
+  std::optional<Time> at_;
+};
+
+}  // namespace cavedart::platform
