@@ -16,6 +16,9 @@ inline constexpr int flightFormat = 1;
 // The most a recording may hold: the writer stops short of it and the reader refuses more, so the
 // reader's memory stays within a small multiple of it.
 inline constexpr std::size_t longestRecording_bytes = 64 << 20;
+// The most key strokes one sample or poll brings: as many as the keyboard's queue holds and hands over
+// at once. The reader refuses more, so that what it holds of a line stays small.
+inline constexpr std::size_t mostStrokes = 4096;
 // The longest a wait, or waits in a row, may last (about 31 years): sums of waits stop there, so no
 // arithmetic on them can overflow.
 inline constexpr std::int64_t longestWait_ms = 1'000'000'000'000;

@@ -205,7 +205,7 @@ void FlightSteps::Walk::define(Words& words) {
     throw Malformed{"'d' takes a letter, a scan byte and the key strokes of the sample"};
   }
   Sample sample{scanByteIn(*byte), {}};
-  while (std::optional<std::string_view> stroke = words.next()) sample.strokes.push_back(strokeIn(*stroke));
+  while (std::optional<std::string_view> stroke = words.next()) addStrokesIn(*stroke, sample.strokes);
   letters_[static_cast<unsigned char>((*letter)[0])] = std::move(sample);
 }
 
@@ -214,7 +214,7 @@ void FlightSteps::Walk::poll(Words& words) {
   if (!empty || !words.more()) throw Malformed{"'p' takes the polls that brought nothing, then key strokes"};
   poll_.emptyPolls = countIn(*empty, 0, "a count of polls");
   poll_.strokes.clear();
-  while (std::optional<std::string_view> stroke = words.next()) poll_.strokes.push_back(strokeIn(*stroke));
+  while (std::optional<std::string_view> stroke = words.next()) addStrokesIn(*stroke, poll_.strokes);
 }
 
 bool FlightSteps::Walk::input(Words& words) {

@@ -55,11 +55,18 @@ void appendHex(std::string& text, std::uint8_t byte) {
   text += hexDigits[byte & 0xF];
 }
 
-void appendStroke(std::string& text, const KeyStroke& stroke) {
-  text += ' ';
-  appendHex(text, stroke.character);
-  appendHex(text, stroke.scanCode);
-  if (stroke.enhanced) text += '+';
+void appendStrokes(std::string& text, std::span<const KeyStroke> strokes) {
+  for (std::size_t at = 0; at < strokes.size();) {
+    const KeyStroke& stroke = strokes[at];
+    std::size_t times = 1;
+    while (at + times < strokes.size() && strokes[at + times] == stroke) ++times;
+    text += ' ';
+    appendHex(text, stroke.character);
+    appendHex(text, stroke.scanCode);
+    if (stroke.enhanced) text += '+';
+    if (times > 1) text += 'x' + std::to_string(times);
+    at += times;
+  }
 }
 
 std::string quoted(std::string_view text) {
@@ -97,9 +104,9 @@ std::uint8_t scanByteIn(std::string_view word) {
   return *byte;
 }
 
-KeyStroke strokeIn(std::string_view word) {
+void addStrokesIn(std::string_view word, std::vector<KeyStroke>& strokes) {
   KeyStroke stroke;
-  std::string_view digits = word;
+  std::string_view digits = word.substr(0, word.find('x'));
   if (digits.size() == 5 && digits[4] == '+') {
     stroke.enhanced = true;
     digits.remove_suffix(1);
@@ -108,11 +115,21 @@ KeyStroke strokeIn(std::string_view word) {
   std::optional<std::uint8_t> scanCode = digits.size() == 4 ? hexByte(digits.substr(2, 2)) : std::nullopt;
   if (!character || !scanCode) {
     throw Malformed{quoted(word) +
-                    " is not a key stroke (character and scan code in four hex digits, then + if enhanced)"};
+                    " is not a key stroke (character and scan code in four hex digits, then + if "
+                    "enhanced, then xN for N of them)"};
   }
   stroke.character = *character;
   stroke.scanCode = *scanCode;
-  return stroke;
+  std::size_t times = 1;
+  if (word.size() > digits.size() + (stroke.enhanced ? 1 : 0)) {
+    const std::string_view count = word.substr(word.find('x') + 1);
+    times = static_cast<std::size_t>(numberIn(count, 2, mostStrokes, "a count of key strokes"));
+  }
+  if (strokes.size() + times > mostStrokes) {
+    throw Malformed{"more than " + std::to_string(mostStrokes) +
+                    " key strokes at once, more than the keyboard holds"};
+  }
+  strokes.insert(strokes.end(), times, stroke);
 }
 
 std::uint64_t numberIn(std::string_view word, std::uint64_t least, std::uint64_t most,

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/keyboard_device.hpp"
+#include "recordings/flight.hpp"
 
 // The words of a recording's text, as the reader and the writer both use them.
 namespace cavedart::platform::recording::words {
@@ -17,7 +20,8 @@ inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Writing.
 void appendHex(std::string& text, std::uint8_t byte);
-void appendStroke(std::string& text, const KeyStroke& stroke);  // a space, then the stroke
+// A space before each stroke; the same stroke twice or more in a row is written once, with `xN`.
+void appendStrokes(std::string& text, std::span<const KeyStroke> strokes);
 
 // Reading: what is wrong with the text, for the reader to say with the line it is on.
 struct Malformed {
@@ -31,7 +35,8 @@ std::string quoted(std::string_view text);
 
 std::optional<std::uint8_t> hexByte(std::string_view text);  // two hex digits
 std::uint8_t scanByteIn(std::string_view word);
-KeyStroke strokeIn(std::string_view word);
+// The strokes of one word, added to those before, which may not then pass mostStrokes.
+void addStrokesIn(std::string_view word, std::vector<KeyStroke>& strokes);
 // A whole number from `least` to `most`, `what` naming it in the message if the word is not one.
 std::uint64_t numberIn(std::string_view word, std::uint64_t least, std::uint64_t most, std::string_view what);
 

@@ -19,7 +19,7 @@ constexpr std::size_t endLine_bytes = sizeof("end 255\n") - 1;
 
 std::string strokesText(std::span<const KeyStroke> strokes) {
   std::string text;
-  for (const KeyStroke& stroke : strokes) appendStroke(text, stroke);
+  appendStrokes(text, strokes);
   return text;
 }
 
@@ -40,6 +40,7 @@ FlightWriter::FlightWriter(const FlightHeader& header, Output output) : output_(
 }
 
 void FlightWriter::sample(const Sample& sample) {
+  if (sample.strokes.size() > mostStrokes) return tooManyStrokes();
   flushPolls();
   flushInput();
   emptyPolls_ = 0;
@@ -61,6 +62,7 @@ void FlightWriter::poll(std::span<const KeyStroke> strokes) {
     ++emptyPolls_;
     return;
   }
+  if (strokes.size() > mostStrokes) return tooManyStrokes();
   flushFrames();
   flushInput();
   closePair();
@@ -213,6 +215,13 @@ char FlightWriter::letterOf(const Sample& sample) {
   definition += strokesText(sample.strokes);
   write(definition + "\n");
   return slot->letter;
+}
+
+// More than the keyboard's queue hands over, which no host does: the recording stops before it, as no
+// reader would take it.
+void FlightWriter::tooManyStrokes() {
+  flush();
+  full_ = true;
 }
 
 void FlightWriter::write(std::string_view line) {

@@ -15,9 +15,10 @@ namespace cavedart::platform::recording {
 
 // Writes a recording as the game goes, one complete line at a time: runs of the same sample become one
 // letter and a count, each distinct sample is defined once as a letter, and a key stroke and wait that
-// come again and again (a key held, or a flood of typing at the prompt) become one `again` line. What it
-// writes stays under longestRecording_bytes: once the next line would pass that, it writes nothing more
-// but the `end` line, and the recording stops there.
+// come again and again (a key held, or a flood of typing at the prompt) become one `again` line, as the
+// same stroke in a row becomes one word with a count. What it writes stays under longestRecording_bytes
+// and each sample or poll within mostStrokes: past either it writes nothing more but the `end` line,
+// and the recording stops there.
 class FlightWriter {
  public:
   using Output = std::function<void(std::string_view line)>;
@@ -33,7 +34,7 @@ class FlightWriter {
   void flush();
   // The last line; nothing may follow it.
   void end(int status);
-  // It has stopped short, as the recording would have grown past longestRecording_bytes.
+  // It has stopped short, as the recording would have grown past what a reader takes.
   bool full() const { return full_; }
 
  private:
@@ -46,6 +47,7 @@ class FlightWriter {
   void flushInput();
   void closeInputRun();
   char letterOf(const Sample& sample);
+  void tooManyStrokes();
   void write(std::string_view line);
 
   Output output_;

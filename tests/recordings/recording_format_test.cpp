@@ -70,6 +70,16 @@ const std::vector<WriterCase> writerCases = {
        w.end(143);
      },
      "d a 48 0048\nd b 48 0048 e048+\nf a2ba\nend 143\n"},
+    {"TheSameStrokeInARowIsOneWordWithACount",
+     [](FlightWriter& w) {
+       w.sample(Sample{0x48, {upStroke, greyUpStroke, greyUpStroke, greyUpStroke, upStroke}});
+       const std::vector<KeyStroke> flood(1800, letterN);
+       w.poll(flood);
+       w.waited(1);
+       w.poll(std::vector<KeyStroke>(mostStrokes, enter));
+       w.end(0);
+     },
+     "d a 48 0048 e048+x3 0048\nf a\np 0 6e31x1800\nw 1\np 0 0d1cx4096\nend 0\n"},
     {"APollCountsTheEmptyPollsSinceTheLastSample",
      [](FlightWriter& w) {
        samples(w, 0x9C, 2);
@@ -201,10 +211,13 @@ TEST(Writer, FiftyThreeSamplesReuseTheLetterUsedLongestAgo) {
 TEST(Writer, StopsShortOfTheMostARecordingMayHoldAndItReadsBack) {
   std::string text;
   FlightWriter writer(defaultHeader(), [&](std::string_view line) { text += line; });
-  // Polls of a full keyboard queue, each different from the one before: a long line each
-  std::vector<KeyStroke> strokes(4096);
+  // Polls of a full keyboard queue, each stroke and each poll different from the one before: a long
+  // line each
+  std::vector<KeyStroke> strokes(mostStrokes);
   for (std::uint8_t poll = 0; !writer.full(); ++poll) {
-    for (KeyStroke& stroke : strokes) stroke.scanCode = poll;
+    for (std::size_t at = 0; at < strokes.size(); ++at) {
+      strokes[at] = KeyStroke{static_cast<std::uint8_t>(at), poll, false};
+    }
     writer.poll(strokes);
     writer.waited(1);
   }
@@ -213,6 +226,18 @@ TEST(Writer, StopsShortOfTheMostARecordingMayHoldAndItReadsBack) {
   EXPECT_GT(text.size(), longestRecording_bytes - 2 * 5 * strokes.size());
   const auto read = readFlight(text);
   ASSERT_TRUE(std::holds_alternative<Flight>(read)) << std::get<FlightProblem>(read).message;
+}
+
+TEST(Writer, StopsBeforeMoreStrokesAtOnceThanTheKeyboardHolds) {
+  std::string text;
+  FlightWriter writer(defaultHeader(), [&](std::string_view line) { text += line; });
+  samples(writer, 0x9C, 3);
+  writer.poll(std::vector<KeyStroke>(mostStrokes + 1, letterN));
+  writer.waited(1);
+  samples(writer, 0x9C, 3);
+  writer.end(0);
+  EXPECT_TRUE(writer.full());
+  EXPECT_EQ(text, std::string(header) + "d a 9c\nf a3\nend 0\n");
 }
 
 TEST(Reader, TakesTheHeaderAndOlderLineEndings) {
@@ -291,6 +316,15 @@ const std::vector<StrainCase> strainCases = {
      std::string(header) + "d a 48" + strokes(100) + "\nd b 50" + strokes(100) + "\nf " +
          repeated("ab", 500'000) + "\nend 0\n",
      {1'000'000}},
+    {"AllTheStrokesTheKeyboardHoldsInEachLetter",
+     [] {
+       std::string text = std::string(header);
+       for (char letter : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+         text += std::string("d ") + letter + " 48 0048x4096\n";
+       }
+       return text + "f aZ\np 0 6e31x4096\nw 0\nagain 3\nend 0\n";
+     }(),
+     {2}},
     {"TheLongestCounts",
      std::string(header) + "d a 9c\nd b 48\nf a4294967295b4294967295\nend 0\n",
      {8'589'934'590}},
@@ -360,6 +394,12 @@ const std::vector<BrokenCase> brokenCases = {
      "'q\\x1b[2J\\xc2\\x9b\\xff' begins no line of a recording"},
     {"LongerThanARecordingMayBe", std::string(longestRecording_bytes + 1, '\n'),
      int(longestRecording_bytes) + 1, "the recording goes on past 67108864 bytes, the most one may hold"},
+    {"MoreStrokesThanTheKeyboardHolds", std::string(header) + "p 0 0048x4096 6e31\n", 7,
+     "more than 4096 key strokes at once, more than the keyboard holds"},
+    {"ACountOfStrokesPastWhatTheKeyboardHolds", std::string(header) + "d a 48 0048x4097\n", 7,
+     "'4097' is not a count of key strokes (a whole number from 2 to 4096)"},
+    {"ACountOfOneStroke", std::string(header) + "d a 48 0048+x1\n", 7,
+     "'1' is not a count of key strokes (a whole number from 2 to 4096)"},
     {"AgainWithoutAPollAndWait", std::string(header) + "d a 9c\nf a\nw 5\nagain 2\n", 10,
      "'again' follows a 'p' line and its 'w' line, or another 'again'"},
     {"AgainAfterAnotherLine", std::string(header) + "p 0 6131\nw 5\nd a 9c\nagain 2\n", 10,
@@ -382,7 +422,8 @@ const std::vector<BrokenCase> brokenCases = {
     {"DefinitionOfADigit", std::string(header) + "d 1 9c\n", 7,
      "'d' takes a letter, a scan byte and the key strokes of the sample"},
     {"BadStroke", std::string(header) + "d a 48 00480\n", 7,
-     "'00480' is not a key stroke (character and scan code in four hex digits, then + if enhanced)"},
+     "'00480' is not a key stroke (character and scan code in four hex digits, then + if enhanced, then xN "
+     "for N of them)"},
     {"PollWithoutStrokes", std::string(header) + "p 3\n", 7,
      "'p' takes the polls that brought nothing, then key strokes"},
     {"NegativeWait", std::string(header) + "w -4\n", 7,
