@@ -31,9 +31,9 @@ std::string filled(std::string_view before, std::string_view line, std::string_v
   return text + std::string(after);
 }
 
-std::string strokes(int count) {
+std::string strokes(std::size_t count) {
   std::string text;
-  for (int stroke = 0; stroke < count; ++stroke) text += " 0048";
+  for (std::size_t stroke = 0; stroke < count; ++stroke) text += stroke % 2 == 0 ? " 0048" : " 0050";
   return text;
 }
 
@@ -72,7 +72,12 @@ int main() {
          return filled("d a 48" + strokes(100) + "\nd b 50" + strokes(100) + "\nf ", "ab", "\nend 0\n");
        }},
       {"one line of input bytes", [] { return filled("d a 9c\nf a\ni ", "6e", "\ni end\nend 0\n"); }},
-      {"one definition of many strokes", [] { return filled("d a 48", " 0048", "\nf a\nend 0\n"); }},
+      {"one definition of the most strokes, then its letter",
+       [] { return filled("d a 48" + strokes(mostStrokes) + "\nf ", "a", "\nend 0\n"); }},
+      {"definitions of the most strokes in a count",
+       [] { return filled("", "d a 48 0048x4096\n", "end 0\n"); }},
+      {"polls of the most strokes in a count",
+       [] { return filled("d a 9c\nf a\n", "p 0 0048x4096\nw 0\n", "end 0\n"); }},
       {"lines of polls", [] { return filled("d a 9c\nf a\n", "p 0 0048\n", "end 0\n"); }},
       {"lines of frames of two letters", [] { return filled("d a 9c\nd b 48\n", "f ab\n", "end 0\n"); }},
   };
