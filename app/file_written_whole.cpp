@@ -79,28 +79,6 @@ bool isTemporaryNameOf(std::string_view entry, std::string_view name) {
   return true;
 }
 
-// Temporary files of this path that a killed game left: regular files of its name and mkstemp's six
-// characters, untouched for a minute, which no live writer holds locked.
-void removeStaleTemporaries(const std::string& path) {
-  const std::string folder = folderOf(path);
-  const std::string name = nameOf(path);
-  DIR* entries = opendir(folder.c_str());
-  if (entries == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(entries)) {
-    if (!isTemporaryNameOf(entry->d_name, name)) continue;
-    const std::string stale = folder + "/" + entry->d_name;
-    const int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > staleAfter_s &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlink(stale.c_str());
-    close(fd);
-  }
-  closedir(entries);
-}
-
 // The folder's entry of the new name reaches the disk too, so the rename survives a crash.
 void syncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -185,6 +163,26 @@ void FileWrittenWhole::discard() {
   close(fd_);
   fd_ = -1;
   unlink(temporaryPath_.c_str());
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string name = nameOf(path);
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(entries)) {
+    if (!isTemporaryNameOf(entry->d_name, name)) continue;
+    const std::string stale = folder + "/" + entry->d_name;
+    const int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > staleAfter_s &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(stale.c_str());
+    close(fd);
+  }
+  closedir(entries);
 }
 
 std::optional<std::string> writeFileWhole(const std::string& path, std::string_view text, WriteCall write) {

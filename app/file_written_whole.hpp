@@ -48,6 +48,11 @@ class FileWrittenWhole {
   std::optional<std::string> problem_;
 };
 
+// Removes the temporary files of this path that a killed game left: regular files of its name and
+// mkstemp's six characters, untouched for a minute, which no live writer holds locked. Every file made
+// as above does it first.
+void removeStaleTemporaries(const std::string& path);
+
 // The whole text written to the path as above; the reason when it could not be.
 std::optional<std::string> writeFileWhole(const std::string& path, std::string_view text,
                                           WriteCall write = nullptr);

@@ -44,6 +44,8 @@ std::uint64_t keptFlightFrames(const std::string& path) {
 
 KeptFlight keepIfLonger(const std::string& path, std::uint64_t flight_frames, std::string_view recording,
                         platform::WriteCall write) {
+  // What a game killed while it kept its flight left goes at the end of the next, longer or not
+  platform::removeStaleTemporaries(path);
   KeptFlight kept{keptFlightFrames(path), false, std::nullopt};
   if (flight_frames <= kept.before_frames) return kept;
   const std::size_t slash = path.rfind('/');

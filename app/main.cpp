@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/exit_status.hpp"
-#include "app/flight_session.hpp"
+#include "app/flight_files.hpp"
 #include "app/host_end.hpp"
 #include "app/host_options.hpp"
 #include "app/play_in_window.hpp"
@@ -68,7 +68,7 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
 
 int play(const HostOptions& options) {
   // A recording that cannot be read is said first, wherever the game would have played
-  std::unique_ptr<FlightSession> session = FlightSession::open(options);
+  std::unique_ptr<FlightSession> session = openFlightSession(options);
   if (!session) return exit_status::cannotStart;
   ControllingTerminal terminal;
   if (!terminal.fd()) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/exit_status.hpp"
-#include "app/flight_session.hpp"
+#include "app/flight_files.hpp"
 #include "app/host_end.hpp"
 #include "app/installed_font.hpp"
 #include "app/posix_fault_traps.hpp"
@@ -60,7 +60,7 @@ int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
 }  // namespace
 
 int playInWindow(const cavedart::app::HostOptions& options) {
-  std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::FlightSession::open(options);
+  std::unique_ptr<cavedart::app::FlightSession> session = cavedart::app::openFlightSession(options);
   if (!session) return cavedart::app::exit_status::cannotStart;
   std::vector<std::string> problem;
   const std::optional<dots::Font> font = loadFont(options.fontPath, problem);

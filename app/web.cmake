@@ -1,8 +1,6 @@
 # The page's program, cavedart.js and cavedart.wasm, beside the page's other files in build/web/page.
-configure_file(version.hpp.in ${CMAKE_CURRENT_BINARY_DIR}/generated/app/version.hpp @ONLY)
 add_executable(cavedart_web web_main.cpp)
-target_include_directories(cavedart_web PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
-target_link_libraries(cavedart_web PRIVATE cavedart_game cavedart_platform_web cavedart_recording)
+target_link_libraries(cavedart_web PRIVATE cavedart_flight_session cavedart_platform_web)
 set_target_properties(cavedart_web PROPERTIES OUTPUT_NAME cavedart RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 cavedart_set_options(cavedart_web)
 # Asyncify: the program's waits give the page back to the browser and resume where they were. An ES
@@ -28,6 +26,7 @@ foreach(file ${page_files} ${page_dir}/cavedart.js ${page_dir}/cavedart.wasm ${p
     list(APPEND compressed ${file}.gz ${file}.br)
   endif()
 endforeach()
+set(zipped_names ${page_names} service_worker.js)
 string(REPLACE ";" "," page_names "${page_names}")
 set(worker_source ${PROJECT_SOURCE_DIR}/hosts/web/page/service_worker.js)
 add_custom_command(
@@ -39,3 +38,16 @@ add_custom_command(
   COMMENT "Stamping the page's service worker and compressing the page's files"
   VERBATIM)
 add_custom_target(cavedart_page ALL DEPENDS ${page_dir}/service_worker.js)
+
+# The page as a zip for web hosts, index.html at its root: the files the worker keeps and the worker,
+# without the compressed copies, for a host compresses what it sends itself.
+find_program(CAVEDART_PYTHON python3 REQUIRED)
+set(page_zip ${CMAKE_BINARY_DIR}/cavedart-web-${PROJECT_VERSION}.zip)
+add_custom_command(
+  OUTPUT ${page_zip}
+  COMMAND ${CAVEDART_PYTHON} ${PROJECT_SOURCE_DIR}/hosts/web/page_zip.py ${page_zip} ${CAVEDART_RELEASE_DATE}
+          ${page_dir} ${zipped_names}
+  DEPENDS ${page_dir}/service_worker.js ${PROJECT_SOURCE_DIR}/hosts/web/page_zip.py
+  COMMENT "Zipping the page for web hosts"
+  VERBATIM)
+add_custom_target(cavedart_page_zip ALL DEPENDS ${page_zip})

@@ -1,83 +1,104 @@
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
-#include "app/version.hpp"
-#include "console/machine.hpp"
-#include "game/flight_loop.hpp"
+#include "app/exit_status.hpp"
+#include "app/flight_session.hpp"
 #include "hosts/web/page_bridge.hpp"
 #include "hosts/web/page_options.hpp"
 #include "hosts/web/web_fault_traps.hpp"
 #include "hosts/web/web_host.hpp"
-#include "platform/host_ended.hpp"
+#include "recordings/flight_reader.hpp"
 #include "recordings/flight_recorder.hpp"
-#include "recordings/flight_replay.hpp"
 #include "screen_picture/font.hpp"
 
 namespace {
 
 using namespace cavedart::platform;
 using namespace cavedart::platform::web;
-
-int runGame(const Platform& platform) {
-  try {
-    return cavedart::runProgram(platform, &cavedart::flightLoop);
-  } catch (const HostEnded& ended) {
-    return ended.exitStatus;
-  }
-}
+using cavedart::app::FlightKeeping;
+using cavedart::app::FlightSession;
+namespace exit_status = cavedart::app::exit_status;
 
 // A tab closed in a game ends it as a hang-up ends a game in a closed terminal.
 constexpr int closedTabStatus = 128 + 1;
 
-// The recorder of the game being played, for keepWhatIsRecorded; none before and after.
-recording::FlightRecorder* recorderInPlay = nullptr;
+// The page's own keeping: the recording's lines and the longest flight go to the page, which keeps
+// them in the browser's storage; a replay that does not fit is said on the page.
+class PageKeeping final : public FlightKeeping {
+ public:
+  recording::FlightWriter::Output recordingOutput() override { return &recordedLine; }
+
+  void replayMismatch(std::size_t line, std::string_view what) override {
+    problem_ =
+        "the recording does not fit this game: line " + std::to_string(line) + ": " + std::string(what);
+  }
+
+  int gameEnded(const recording::FlightRecorder* recorder, int exitStatus) override {
+    if (!problem_.empty()) {
+      reportFailure(problem_.c_str());
+      return exitStatus;
+    }
+    if (recorder != nullptr && recorder->longestFlight() > 0) {
+      if (const std::optional<std::string> longest = recorder->longestFlightText())
+        keepLongestFlight(recorder->longestFlight(), *longest);
+    }
+    reportEnd(exitStatus);
+    return exitStatus;
+  }
+
+ private:
+  std::string problem_;
+};
+
+// The session of the game being played, for keepWhatIsRecorded; none before and after.
+FlightSession* sessionInPlay = nullptr;
 
 // The recording so far and the longest flight kept, each ended as a closed tab would end the game:
 // the page calls for it when it may go at any moment (hidden, closed) and after each flight.
 void keepWhatIsRecorded() {
-  if (recorderInPlay == nullptr) return;
-  recorderInPlay->flush();
+  recording::FlightRecorder* recorder = sessionInPlay == nullptr ? nullptr : sessionInPlay->recorder();
+  if (recorder == nullptr) return;
+  recorder->flush();
   const std::string ending = "end " + std::to_string(closedTabStatus) + "\n";
   keepLastGame(ending);
-  std::optional<std::string> longest = recorderInPlay->longestFlightText();
-  if (!longest || recorderInPlay->longestFlight() == 0) return;
+  std::optional<std::string> longest = recorder->longestFlightText();
+  if (!longest || recorder->longestFlight() == 0) return;
   // The longest flight that is the game so far has no last line yet
   if (!longest->ends_with("\nend 0\n")) *longest += ending;
-  keepLongestFlight(recorderInPlay->longestFlight(), *longest);
+  keepLongestFlight(recorder->longestFlight(), *longest);
 }
 
-// A game played on the page, recorded as it goes into the browser's storage.
-int play(const PageOptions& options, const dots::Font& font) {
-  WebHost host(font, options.frame_ms);
-  WebFaultTraps traps;
-  const Platform platform = host.platform(traps);
-  recording::FlightRecorder recorder(
-      platform.keyboard, platform.streams,
-      recording::FlightRecorder::headerOf(platform.keyboard, platform.streams, cavedart::version,
-                                          static_cast<std::int64_t>(options.frame_ms * 1'000'000)),
-      [] { return static_cast<std::int64_t>(pageNow_ms()); }, &recordedLine);
-  recorderInPlay = &recorder;
-  const int status = runGame(Platform{platform.display, recorder, recorder, platform.traps});
-  recorderInPlay = nullptr;
-  recorder.finish(status);
-  if (const std::optional<std::string> longest = recorder.longestFlightText())
-    keepLongestFlight(recorder.longestFlight(), *longest);
-  return status;
+// The recording the page was opened to replay, read; none for a game to play, or what is wrong with it.
+std::variant<std::optional<recording::Flight>, std::string> flightOfThePage() {
+  std::optional<std::string> text = flightToReplay();
+  if (!text) return std::optional<recording::Flight>();
+  auto flight = recording::readFlight(*text);
+  if (const auto* problem = std::get_if<recording::FlightProblem>(&flight))
+    return "the recording cannot be read: line " + std::to_string(problem->line) + ": " + problem->message;
+  return std::optional<recording::Flight>(std::get<recording::Flight>(std::move(flight)));
 }
 
-// A recorded game shown again, at its pace unless the address gives one.
-int replay(const recording::Flight& flight, const PageOptions& options, bool paceAsked,
-           const dots::Font& font) {
-  WebHost host(font, paceAsked ? options.frame_ms : static_cast<double>(flight.header.frame_ns) / 1'000'000);
-  WebFaultTraps traps;
-  const Platform platform = host.platform(traps);
-  recording::FlightReplay replaying(flight, platform.keyboard, platform.streams);
-  return runGame(Platform{platform.display, replaying, replaying, platform.traps});
+// The game on the page, played and recorded, or replayed: its exit status.
+int playOnPage(const PageOptions& options, const dots::Font& font, std::optional<recording::Flight> replay) {
+  const std::int64_t frame_ns = replay && !options.paceAsked ? replay->header.frame_ns : options.frame_ns;
+  FlightSession session(frame_ns, std::move(replay), std::make_unique<PageKeeping>(),
+                        [] { return static_cast<std::int64_t>(pageNow_ms()); });
+  int status = 0;
+  {
+    WebHost host(font, session.frame_ns());
+    WebFaultTraps traps;
+    sessionInPlay = &session;
+    status = session.run(host.platform(traps));
+    sessionInPlay = nullptr;
+  }
+  return session.finish(status);
 }
 
 }  // namespace
@@ -129,36 +150,21 @@ int main() {
   PageOptions options = parsePageOptions(framesPerSecondParameter());
   if (!options.problem.empty()) {
     reportFailure(options.problem.c_str());
-    return 2;
+    return exit_status::cannotStart;
   }
   try {
     dots::Font font = dots::parsePsf(fontFileBytes());
-    int status = 0;
-    if (std::optional<std::string> text = flightToReplay()) {
-      auto flight = recording::readFlight(*text);
-      if (const auto* problem = std::get_if<recording::FlightProblem>(&flight)) {
-        reportFailure(
-            ("the recording cannot be read: line " + std::to_string(problem->line) + ": " + problem->message)
-                .c_str());
-        return 2;
-      }
-      status =
-          replay(std::get<recording::Flight>(flight), options, framesPerSecondParameter().has_value(), font);
-    } else {
-      status = play(options, font);
+    auto replay = flightOfThePage();
+    if (const std::string* problem = std::get_if<std::string>(&replay)) {
+      reportFailure(problem->c_str());
+      return exit_status::cannotStart;
     }
-    reportEnd(status);
-    return status;
-  } catch (const recording::ReplayMismatch& mismatch) {
-    reportFailure(("the recording does not fit this game: line " + std::to_string(mismatch.line()) + ": " +
-                   mismatch.what())
-                      .c_str());
-    return 2;
+    return playOnPage(options, font, std::get<0>(std::move(replay)));
   } catch (const dots::FontError& error) {
     reportFailure(("the page's font file cannot be used: " + std::string(error.what())).c_str());
-    return 2;
+    return exit_status::cannotStart;
   } catch (const std::exception& failure) {
     reportFailure(("internal error: " + std::string(failure.what())).c_str());
-    return EXIT_FAILURE;
+    return exit_status::failure;
   }
 }

@@ -3,7 +3,6 @@
 //
 //   cavedart_pace [seconds per rate, default 3]
 #include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "hosts/terminal/terminal_host.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace {
 
@@ -28,10 +28,9 @@ class Discard final : public KeyboardSink {
 };
 
 double deliveredRate(int fps, int seconds) {
-  int master = -1;
-  int slave = -1;
-  winsize size{43, 80, 0, 0};
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(1);
+  const cavedart::tests::PseudoTerminal terminal;
+  const int master = terminal.master();
+  const int slave = terminal.slave();
   std::atomic<bool> done{false};
   std::thread reader([&] {
     char buffer[65536];
@@ -64,8 +63,6 @@ double deliveredRate(int fps, int seconds) {
   }
   done = true;
   reader.join();
-  close(master);
-  close(slave);
   return rate;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace cavedart::platform {
 
@@ -12,6 +14,10 @@ inline constexpr int defaultFramesPerSecond = 18;
 constexpr std::int64_t frameTime_ns(int framesPerSecond) {
   return 1'000'000'000 / framesPerSecond;
 }
+
+// The frame time of a pace asked for in text (the command line's --fps, the page's ?fps=): every byte
+// of it a whole number of frames a second from 1 to maxFramesPerSecond; none for anything else.
+std::optional<std::int64_t> frameTimeOf(std::string_view framesPerSecond);
 
 // When a host's frames are due: on a fixed grid of the frame time, so that the rate is the one asked
 // and does not drift with the time each frame takes. A frame taken late by a whole frame time or more

@@ -1,6 +1,5 @@
 #include "hosts/web/page_options.hpp"
 
-#include <charconv>
 #include <cstdint>
 
 namespace cavedart::platform::web {
@@ -29,15 +28,14 @@ std::string quotedValue(std::string_view value) {
 PageOptions parsePageOptions(const std::optional<std::string>& framesPerSecond) {
   PageOptions options;
   if (!framesPerSecond) return options;
-  const std::string& text = *framesPerSecond;
-  int fps = 0;
-  auto [stop, status] = std::from_chars(text.data(), text.data() + text.size(), fps);
-  if (status != std::errc{} || stop != text.data() + text.size() || fps < 1 || fps > maxFramesPerSecond) {
+  std::optional<std::int64_t> frame_ns = frameTimeOf(*framesPerSecond);
+  if (!frame_ns) {
     options.problem = "fps in the page's address takes a whole number from 1 to " +
-                      std::to_string(maxFramesPerSecond) + ", not '" + quotedValue(text) + "'";
+                      std::to_string(maxFramesPerSecond) + ", not '" + quotedValue(*framesPerSecond) + "'";
     return options;
   }
-  options.frame_ms = 1000.0 / fps;
+  options.frame_ns = *frame_ns;
+  options.paceAsked = true;
   return options;
 }
 

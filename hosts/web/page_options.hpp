@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@ inline constexpr std::size_t longestQuotedValue = 48;
 
 // What the page's address asks of the game: `?fps=N`.
 struct PageOptions {
-  double frame_ms = 1000.0 / defaultFramesPerSecond;
-  std::string problem;  // empty, or what is wrong with the address, for the player
+  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);  // the pace, as the command line's
+  bool paceAsked = false;  // the address gave it, which a replay keeps to instead of its own pace
+  std::string problem;     // empty, or what is wrong with the address, for the player
 };
 
 // `framesPerSecond` is the parameter's whole value as the address decodes it, NUL bytes and all.

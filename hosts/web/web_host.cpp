@@ -14,8 +14,8 @@ constexpr double nsPerMs = 1e6;
 
 }  // namespace
 
-WebHost::WebHost(const dots::Font& font, double frame_ms)
-    : pace_(std::llround(frame_ms * nsPerMs)), start_ms_(pageNow_ms()), dots_(font) {
+WebHost::WebHost(const dots::Font& font, std::int64_t frame_ns)
+    : pace_(frame_ns), start_ms_(pageNow_ms()), dots_(font) {
   attachHost(this);
 }
 

@@ -26,7 +26,7 @@ namespace cavedart::platform::web {
 // is paused the page says so and the picture stands still; the page pauses it when it is hidden.
 class WebHost final : public PcHost {
  public:
-  WebHost(const dots::Font& font, double frame_ms);
+  WebHost(const dots::Font& font, std::int64_t frame_ns);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;

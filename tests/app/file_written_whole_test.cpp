@@ -1,4 +1,5 @@
 #include "app/file_written_whole.hpp"
+#include "tests/support/case_name.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CharacterDevice",
             [](const fs::path& path) { return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
             fs::file_type::character, "it is a character device, not a regular file"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    caseName);
 
 // What a killed game left is removed at the next save of that name; a file still being written (held
 // locked by its writer), one written to within the minute, and anything of another name stay.

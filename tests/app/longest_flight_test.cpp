@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "app/file_written_whole.hpp"
 #include "app/longest_flight.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::app {
 namespace {
@@ -84,6 +86,18 @@ TEST_F(LongestFlight, IsKeptOnlyWhenLonger) {
       << "no temporary file is left beside it";
 }
 
+// A game killed while it kept its flight leaves a temporary file; the next game clears it away, though
+// its own flight is not the longer.
+TEST_F(LongestFlight, TheTemporaryFileAKilledGameLeftGoesAtTheNextGamesEnd) {
+  ASSERT_TRUE(keepIfLonger(kept_, 30, recordingOf(30)).replaced);
+  const fs::path left = kept_.parent_path() / "longest.flight.Ab3xY9";
+  platform::writeFileWhole(left, recordingOf(90));
+  fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  EXPECT_FALSE(keepIfLonger(kept_, 20, recordingOf(20)).replaced);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(contentOf(kept_), recordingOf(30));
+}
+
 TEST_F(LongestFlight, AFullDiskLeavesTheOldOneAsItWas) {
   ASSERT_TRUE(keepIfLonger(kept_, 30, recordingOf(30)).replaced);
   for (std::size_t room : {std::size_t{0}, std::size_t{20}, recordingOf(90).size() - 1}) {
@@ -117,21 +131,20 @@ TEST_F(LongestFlight, OfTwoGamesEndingTogetherTheLongerIsKept) {
     const int longer = 60 + pair;
     std::vector<pid_t> games;
     for (int frames : pair % 2 == 0 ? std::vector<int>{shorter, longer} : std::vector<int>{longer, shorter}) {
-      const pid_t game = fork();
-      if (game == 0) {
+      games.push_back(tests::startCopy([&] {
         close(start[1]);
         char go = 0;
         [[maybe_unused]] ssize_t got = read(start[0], &go, 1);
-        _exit(keepIfLonger(kept_, static_cast<std::uint64_t>(frames), recordingOf(frames)).problem ? 1 : 0);
-      }
-      games.push_back(game);
+        return keepIfLonger(kept_, static_cast<std::uint64_t>(frames), recordingOf(frames)).problem ? 1 : 0;
+      }));
     }
     close(start[0]);
     close(start[1]);
     for (pid_t game : games) {
-      int status = 0;
-      waitpid(game, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      const std::optional<int> status =
+          tests::waitForChild(game, tests::ChildClock::now() + std::chrono::seconds(20));
+      EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      if (!status) tests::endChild(game);
     }
     EXPECT_EQ(keptFlightFrames(kept_), static_cast<std::uint64_t>(longer));
   }

@@ -440,6 +440,7 @@ const stubbedGamepads = `(() => {
   window.setTestPad = (pressed, axes = [0, 0]) => {
     const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 }));
     window.testPads = [{ index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes, timestamp: performance.now() }];
+    window.dispatchEvent(new Event('gamepadconnected'));
   };
   navigator.getGamepads = () => window.testPads;
 })()`;

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # The page as built in PAGE_DIR against what the README's "On a web host" (README) says of it: the same
-# files, and sizes within a tenth of the ones it gives; the page links the licences it ships; neither
-# the program nor its loader holds the checkout's path (SOURCE_DIR).
+# files, and sizes within a tenth of the ones it gives; the page links the licences it ships; the zip
+# for web hosts (ZIP) holds the page; neither the program nor its loader holds the checkout's path
+# (SOURCE_DIR).
 file(READ ${README} readme)
 string(FIND "${readme}" "\n### On a web host\n" start)
 if(start EQUAL -1)
@@ -72,6 +73,20 @@ foreach(licence font-notice.txt GPL-2.0.txt LICENSE.txt)
     string(APPEND problems "  index.html does not link ${licence}\n")
   endif()
 endforeach()
+
+# The zip for web hosts: at its root every file the service worker keeps, the worker, and nothing else
+file(READ ${PAGE_DIR}/service_worker.js worker)
+string(REGEX MATCH "const pageFiles = '([^']*)'" kept "${worker}")
+string(REPLACE " " ";" kept "${CMAKE_MATCH_1}")
+list(APPEND kept service_worker.js)
+list(SORT kept)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE zipped RESULT_VARIABLE unreadable)
+string(STRIP "${zipped}" zipped)
+string(REPLACE "\n" ";" zipped "${zipped}")
+list(SORT zipped)
+if(unreadable OR NOT zipped STREQUAL kept OR NOT "index.html" IN_LIST zipped)
+  string(APPEND problems "  ${ZIP} holds \"${zipped}\", not the page's \"${kept}\"\n")
+endif()
 
 # No path of the checkout in what the browser runs
 foreach(program cavedart.wasm cavedart.js)

@@ -9,6 +9,7 @@
 #include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/program_end.hpp"
 #include "tests/console/screen_picture.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/error_of.hpp"
 
 namespace cavedart {
@@ -46,12 +47,6 @@ struct GameRig : Rig {
 };
 
 constexpr std::uint16_t illegal = error::illegalFunctionCall;
-
-// Names each row of a table of cases by its `name`.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& row) {
-  return row.param.name;
-}
 
 void put(TextScreen& screen, int row, int column, std::string_view text) {
   screen.locate(row, column);
@@ -121,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartTest,
                                                    text(40, 25), 80, 25, 1, false, 0, 1, 1, 12},
                                          StartCase{"pageBeyondTheCount", DisplayClass::cga,
                                                    text(80, 25, 5, 5, 5), 80, 25, 4, true, 0, 1, 1, 7}),
-                         caseName<StartCase>);
+                         caseName);
 
 TEST(TextScreenStart, CursorOnTheLastRowShiftsTheViewportAtTheFirstOperationOnly) {
   Rig rig(DisplayClass::vga, text(80, 25, 0, 25, 1));
@@ -173,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutOfByteCase{"setSize", [](TextScreen& s) { s.setSize(40, 256); }},
                     OutOfByteCase{"setColor", [](TextScreen& s) { s.setColor(-3); }},
                     OutOfByteCase{"locate", [](TextScreen& s) { s.locate(omitted, omitted, 256); }}),
-    caseName<OutOfByteCase>);
+    caseName);
 
 // ---- geometries
 
@@ -230,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"vga80x50", DisplayClass::vga, 80, 50, 4},
                     GeometryCase{"vgaRefusesRowsOutsideTheTable", DisplayClass::vga, 80, 30, 0},
                     GeometryCase{"vgaRefusesColumnsOutsideTheTable", DisplayClass::vga, 60, 25, 0}),
-    caseName<GeometryCase>);
+    caseName);
 
 // ---- setSize
 
@@ -349,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextModeCase{"negativeColourSwitch", [](TextScreen& s) { s.setTextMode(0, -1); }, illegal},
         TextModeCase{"negativePageBeforeTheSameState", [](TextScreen& s) { s.setTextMode(0, omitted, -1); },
                      illegal}),
-    caseName<TextModeCase>);
+    caseName);
 
 TEST(TextScreenSetTextMode, EachPageRemembersItsCursor) {
   GameRig rig;
@@ -432,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"borderAbove15", 0, 0, 16, illegal, 0x5E},
                     ColorCase{"negative", -1, omitted, omitted, illegal, 0x5E},
                     ColorCase{"noArgument", omitted, omitted, omitted, illegal, 0x5E}),
-    caseName<ColorCase>);
+    caseName);
 
 TEST(TextScreenSetColor, AppliesToWhatIsWrittenNextOnly) {
   GameRig rig;
@@ -491,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocateCase{"endLineWithoutStartLine", 1, 1, 0, omitted, 7, illegal},
                     LocateCase{"negativeRow", -1, omitted, omitted, omitted, omitted, illegal},
                     LocateCase{"columnAboveAByte", omitted, 256, omitted, omitted, omitted, illegal}),
-    caseName<LocateCase>);
+    caseName);
 
 TEST(TextScreenLocate, StoresVisibilityAndShapeBeforeTestingThePosition) {
   GameRig rig;
@@ -653,7 +648,7 @@ a☺←                                     |
                                         |
 )",
                                                    6, 1}),
-                         caseName<PrintCase>);
+                         caseName);
 
 // ---- character output and control characters
 
@@ -698,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"upFromTheLastRow", 43, 10, 30, 42, 10, 0}, ControlCase{"down", 5, 10, 31, 6, 10, 0},
         ControlCase{"downAtTheViewportBottomStays", 42, 10, 31, 42, 10, 0},
         ControlCase{"beepMovesNothing", 5, 10, 7, 5, 10, 0}),
-    caseName<ControlCase>);
+    caseName);
 
 TEST(TextScreenCharacterOutput, FormFeedBlanksTheViewportInTheAttribute) {
   GameRig rig;

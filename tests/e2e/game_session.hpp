@@ -7,6 +7,7 @@
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 
@@ -28,12 +29,6 @@ inline Launch gameLaunch(KeyboardProtocol protocol, TerminalSize size = {}) {
 
 inline std::string protocolName(const testing::TestParamInfo<KeyboardProtocol>& info) {
   return info.param == KeyboardProtocol::releases ? "WithReleases" : "WithoutReleases";
-}
-
-// Test names from a table's named rows.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& test) {
-  return test.param.name;
 }
 
 // One run of the game on a pty, with the steps the scenarios share.

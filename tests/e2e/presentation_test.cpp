@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/e2e/game_session.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -31,7 +32,7 @@ TEST_P(TerminalSizes, ThePageIsCentred) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizes,
                          testing::Values(SizeCase{"TwoColumnsACell", {80, 43}},
                                          SizeCase{"OneColumnACell", {40, 43}}, SizeCase{"Larger", {100, 50}}),
-                         caseName<SizeCase>);
+                         caseName);
 
 struct ColourCase {
   const char* name;
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"TERM=xterm-256color", "COLORTERM=truecolor", "NO_COLOR=1", "LANG=C.UTF-8"},
                    TerminalColour::Kind::defaultColour,
                    false}),
-    caseName<ColourCase>);
+    caseName);
 
 TEST(PlainLocale, DrawsTheCaveInAscii) {
   Launch launch = gameLaunch(KeyboardProtocol::releases);

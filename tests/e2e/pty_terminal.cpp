@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "pc_text/utf8.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -64,13 +65,6 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& extra,
   return environment;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
-
 int openOr(const std::optional<std::string>& path, int flags, int fallback) {
   if (!path) return fallback;
   const int fd = open(path->c_str(), flags | O_CLOEXEC, 0600);
@@ -102,15 +96,10 @@ std::string utf8(char32_t glyph) {
 }
 
 PtyTerminal::PtyTerminal(const Launch& launch)
-    : protocol_(launch.protocol), drawsAmbiguousWide_(launch.drawsAmbiguousWide), size_(launch.size) {
-  winsize window{};
-  window.ws_row = static_cast<unsigned short>(size_.rows);
-  window.ws_col = static_cast<unsigned short>(size_.columns);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) fail("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  if (tcgetattr(slave_, &settingsBefore_) != 0) fail("tcgetattr");
-
+    : PseudoTerminal(launch.size.columns, launch.size.rows),
+      protocol_(launch.protocol),
+      drawsAmbiguousWide_(launch.drawsAmbiguousWide),
+      size_(launch.size) {
   vterm_ = vterm_new(size_.rows, size_.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, discardOutput, nullptr);
@@ -132,27 +121,13 @@ PtyTerminal::PtyTerminal(const Launch& launch)
   if (mkdtemp(homeTemplate) == nullptr) fail("mkdtemp");
   home_ = homeTemplate;
   std::vector<std::string> environment = childEnvironment(launch.environment, home_);
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(environment);
-
-  pid_ = fork();
+  pid_ = tests::startProgram(arguments, {.input = inputFd,
+                                         .output = outputFd,
+                                         .error = launch.errorToTerminal ? slave_ : errorFd,
+                                         .controllingTerminal = slave_,
+                                         .defaultSignals = true,
+                                         .environment = environment});
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    // Only async-signal-safe calls from here to exec.
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(inputFd, STDIN_FILENO);
-    dup2(outputFd, STDOUT_FILENO);
-    dup2(launch.errorToTerminal ? slave_ : errorFd, STDERR_FILENO);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN}) {
-      ::signal(signal, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
   close(errorFd);
   if (inputFd != slave_) close(inputFd);
   if (outputFd != slave_) close(outputFd);
@@ -166,9 +141,7 @@ PtyTerminal::~PtyTerminal() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int fd : {master_, slave_, processFd_}) {
-    if (fd >= 0) close(fd);
-  }
+  if (processFd_ >= 0) close(processFd_);
   vterm_free(vterm_);
   unlink(errorPath_.c_str());
   std::filesystem::remove_all(home_);
@@ -213,7 +186,7 @@ void PtyTerminal::pump(milliseconds timeout) {
 void PtyTerminal::reap() {
   int status = 0;
   if (waitpid(pid_, &status, 0) != pid_) fail("waitpid");
-  exit_ = ProgramExit{WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
+  exit_ = ProgramExit{tests::shellStatus(status)};
   termios after{};
   if (tcgetattr(slave_, &after) == 0) settingsAfter_ = after;
   readLeftOverInput();

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/control_sequences.hpp"
 #include "tests/e2e/key_bytes.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -71,7 +72,7 @@ struct ProgramExit {
 
 // Runs a program on a pseudo-terminal with libvterm as the terminal: answers its keyboard query as a
 // terminal with or without key releases, types keys as such a terminal would and decodes its screen.
-class PtyTerminal {
+class PtyTerminal : tests::PseudoTerminal {
  public:
   explicit PtyTerminal(const Launch& launch);
   ~PtyTerminal();
@@ -151,8 +152,6 @@ class PtyTerminal {
   KeyboardProtocol protocol_;
   bool drawsAmbiguousWide_;
   TerminalSize size_;
-  int master_ = -1;
-  int slave_ = -1;
   int processFd_ = -1;
   pid_t pid_ = -1;
   std::string errorPath_;
@@ -163,7 +162,6 @@ class PtyTerminal {
   std::string output_;
   bool alternateScreen_ = false;
   bool cursorVisible_ = true;
-  termios settingsBefore_{};
   std::optional<termios> settingsAfter_;
   std::optional<ProgramExit> exit_;
   std::string sendOnPop_;

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/temporary_file.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AlwaysReadyInput,
                                          AlwaysReadyCase{"Int", SIGINT, 130},
                                          AlwaysReadyCase{"Hup", SIGHUP, 129},
                                          AlwaysReadyCase{"TerminalGone", 0, 129}),
-                         caseName<AlwaysReadyCase>);
+                         caseName);
 
 TEST(RedirectedInput, OneThatCannotBeReadIsAnErrorWithStatus1) {
   Launch launch = gameLaunch(KeyboardProtocol::legacy);

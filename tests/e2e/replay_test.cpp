@@ -20,6 +20,7 @@
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
@@ -341,7 +342,7 @@ TEST_P(EndedFromOutside, LeavesARecordingThatReplaysToTheLastFramePlayed) {
 INSTANTIATE_TEST_SUITE_P(Ends, EndedFromOutside,
                          testing::Values(EndCase{"Term", SIGTERM, 143}, EndCase{"Hup", SIGHUP, 129},
                                          EndCase{"TerminalGone", 0, 129}),
-                         caseName<EndCase>);
+                         caseName);
 
 struct TwoSignalsCase {
   const char* name;
@@ -397,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoSignalsCase{"AtThePromptHupThenTerm", true, SIGHUP, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptTerminalGoneThenTerm", true, 0, SIGTERM, 129},
                     TwoSignalsCase{"AtThePromptIntThenQuit", true, SIGINT, SIGQUIT, 130}),
-    caseName<TwoSignalsCase>);
+    caseName);
 
 // The link stays a link, and the file it names gets the recording.
 TEST(Record, ThroughASymbolicLinkWritesItsTarget) {

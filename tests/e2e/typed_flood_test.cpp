@@ -41,6 +41,9 @@ Launch floodLaunch(const StateFolder& state, std::vector<std::string> arguments 
 
 // The bound is generous: the game plays in under 9 MB.
 TEST(TypedFlood, AtThePromptKeepsThePeakMemoryUnder12MB) {
+#ifdef CAVEDART_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own memory is beyond the bound";
+#endif
   StateFolder state;
   const Flooded flooded =
       floodThePromptThenN(floodLaunch(state, {"--record", state.folder() / "flood.flight"}));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/e2e/game_session.hpp"
+#include "tests/support/case_name.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
                                          SignalCase{"IntInFlight", SIGINT, Moment::flight, 130},
                                          SignalCase{"QuitInFlight", SIGQUIT, Moment::flight, 131},
                                          SignalCase{"TermAtPrompt", SIGTERM, Moment::prompt, 143}),
-                         caseName<SignalCase>);
+                         caseName);
 
 struct LastKeyCase {
   const char* name;
@@ -118,7 +120,7 @@ TEST_P(LastKeyReleasedAsItEnds, LeavesNothingForTheShell) {
 INSTANTIATE_TEST_SUITE_P(Keys, LastKeyReleasedAsItEnds,
                          testing::Values(LastKeyCase{"EscapeInFlight", Moment::flight, "", escapeKey},
                                          LastKeyCase{"EnterAfterNAtPrompt", Moment::prompt, "n", enterKey}),
-                         caseName<LastKeyCase>);
+                         caseName);
 
 // Processes that send the game SIGWINCH, each `gap` apart or as fast as they can, for at most
 // `longest`, until they go.
@@ -126,22 +128,17 @@ class SignalFlood {
  public:
   SignalFlood(pid_t target, int senders, std::chrono::microseconds gap, std::chrono::seconds longest) {
     for (int i = 0; i < senders; ++i) {
-      const pid_t sender = fork();
-      if (sender == 0) {
+      senders_.push_back(tests::startCopy([=] {
         const auto until = std::chrono::steady_clock::now() + longest;
         while (std::chrono::steady_clock::now() < until && kill(target, SIGWINCH) == 0) {
           if (gap.count() > 0) usleep(static_cast<useconds_t>(gap.count()));
         }
-        _exit(0);
-      }
-      senders_.push_back(sender);
+        return 0;
+      }));
     }
   }
   ~SignalFlood() {
-    for (pid_t sender : senders_) {
-      kill(sender, SIGKILL);
-      waitpid(sender, nullptr, 0);
-    }
+    for (pid_t sender : senders_) tests::endChild(sender);
   }
   SignalFlood(const SignalFlood&) = delete;
   SignalFlood& operator=(const SignalFlood&) = delete;

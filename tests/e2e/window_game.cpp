@@ -1,4 +1,5 @@
 #include "tests/e2e/window_game.hpp"
+#include "tests/support/child_process.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,13 +20,6 @@ namespace cavedart::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
 
 std::vector<std::string> childEnvironment(const VirtualDisplay& display, const WindowLaunch& launch,
                                           const std::string& home) {
@@ -123,36 +117,31 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
   char homeTemplate[] = "/tmp/cavedart-window-home-XXXXXX";
   if (mkdtemp(homeTemplate) != nullptr) home_ = homeTemplate;
-  std::vector<std::string> environment = childEnvironment(display, launch, home_);
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> envp = pointers(environment);
-  pid_ = fork();
-  if (pid_ == 0) {
-    // No controlling terminal, as from a desktop launcher.
-    setsid();
-    int input = launch.input == WindowLaunch::Input::pipe ? inputRead : open("/dev/null", O_RDONLY);
-    if (launch.input == WindowLaunch::Input::unreadable) {
-      int fds[2];
-      if (pipe(fds) == 0) {
-        close(fds[0]);
-        input = fds[1];
-      }
+  int input = inputRead;
+  if (launch.input == WindowLaunch::Input::nullDevice) input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (launch.input == WindowLaunch::Input::unreadable) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      close(fds[0]);
+      input = fds[1];
     }
-    int output = terminalSlave;
-    if (!launch.outputTerminal) {
-      output = launch.outputFile ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                 : open("/dev/null", O_WRONLY);
-    }
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
-    for (int ignored : launch.ignoredSignals) ::signal(ignored, SIG_IGN);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
   }
-  if (inputRead >= 0) close(inputRead);
-  if (terminalSlave >= 0) close(terminalSlave);
-  close(errorFd);
+  int output = terminalSlave;
+  if (!launch.outputTerminal) {
+    output = launch.outputFile
+                 ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  }
+  // No controlling terminal, as from a desktop launcher.
+  pid_ = tests::startProgram(argv, {.input = input,
+                                    .output = output,
+                                    .error = errorFd,
+                                    .ownSession = true,
+                                    .ignoredSignals = launch.ignoredSignals,
+                                    .environment = childEnvironment(display, launch, home_)});
+  for (int fd : {input, output, errorFd}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 WindowGame::~WindowGame() {
@@ -332,7 +321,7 @@ bool WindowGame::running() {
   if (exit_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-  exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exit_ = tests::shellStatus(status);
   return false;
 }
 

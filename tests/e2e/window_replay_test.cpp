@@ -16,6 +16,7 @@
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/replayed_page.hpp"
 
 namespace cavedart::e2e {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WindowReplayOfALongStep,
                                          LongStepCase{"EmptyPollsTerm", emptyPolls, SIGTERM, 143},
                                          LongStepCase{"InputRunClosed", inputRun, 0, 0},
                                          LongStepCase{"InputRunHup", inputRun, SIGHUP, 129}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 std::optional<CellPosition> cursorOf(const ReplayedPage& page) {
   if (!page.cursor.shown) return std::nullopt;

@@ -11,16 +11,12 @@
 #include "frame_handling/console_text.hpp"
 #include "tests/e2e/temporary_file.hpp"
 #include "tests/e2e/window_session.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::e2e {
 namespace {
 
 constexpr const char* boxTitle = "cavedart cannot start";
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& test) {
-  return test.param.name;
-}
 
 enum class Moment { flight, prompt };
 
@@ -55,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnds,
                                          EndCase{"HupInFlight", Moment::flight, SIGHUP, 129},
                                          EndCase{"QuitInFlight", Moment::flight, SIGQUIT, 131},
                                          EndCase{"IntAtPrompt", Moment::prompt, SIGINT, 130}),
-                         caseName<EndCase>);
+                         caseName);
 
 // As under nohup: the signals the window was started with ignored stay ignored.
 TEST(WindowSignals, IgnoredAtTheStartTheyLetTheGameGoOnAndEscapeEndsItWith0) {
@@ -117,7 +113,7 @@ TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
 INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,
                          testing::Values(LostCase{"InFlight", Moment::flight},
                                          LostCase{"AtPrompt", Moment::prompt}),
-                         caseName<LostCase>);
+                         caseName);
 
 TEST(WindowBreak, AtThePromptTheReportIsDrawnInTheWindowAndAKeyEndsWith130) {
   WindowLaunch launch;
@@ -205,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"Missing", nullptr, "missing"}, FontCase{"Empty", "", "not a PSF font"},
                     FontCase{"Truncated", "\x36\x04\x00\x08\xff\xff", "truncated"},
                     FontCase{"NoFont", "plain text, not a font at all", "not a PSF font"}),
-    caseName<FontCase>);
+    caseName);
 
 // The box waits for a person, not for the end of the signals a game holds back.
 TEST(WindowFontBox, EndsOnASignal) {

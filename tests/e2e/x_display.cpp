@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
+
+#include "tests/support/child_process.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -19,13 +22,6 @@ using Clock = std::chrono::steady_clock;
 // Far longer than any tool takes, even on a loaded machine: past it the tool is stuck, as `import` is
 // when the window it grabs goes mid-picture and it waits for an event that never comes.
 constexpr auto toolDeadline = std::chrono::seconds(20);
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& text : strings) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
 
 struct Reading {
   std::string text;
@@ -52,36 +48,17 @@ Reading readAll(int fd, Clock::time_point deadline) {
   return reading;
 }
 
-// The child's wait status once it has ended, or nothing if it is still running at the deadline.
-std::optional<int> waitUntil(pid_t pid, Clock::time_point deadline) {
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds{5});
-  }
-}
-
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    const int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    std::vector<std::string> argv{
-        "Xvfb",     "-displayfd", std::to_string(fds[1]),
-        "-noreset", "-nolisten",  "tcp",
-        "-screen",  "0",          std::to_string(width) + "x" + std::to_string(height) + "x24"};
-    std::vector<char*> args = pointers(argv);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  const int quiet = open("/dev/null", O_RDWR | O_CLOEXEC);
+  pid_ = tests::startProgram({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                              "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
+                             {.input = quiet, .output = quiet, .error = quiet});
+  close(quiet);
   close(fds[1]);
   // Xvfb writes the display number once it takes clients.
   std::string number = readAll(fds[0], Clock::now() + std::chrono::seconds(15)).text;
@@ -105,28 +82,22 @@ ToolRun runOnDisplay(const VirtualDisplay& display, const std::vector<std::strin
   ToolRun run;
   int fds[2];
   if (pipe(fds) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
-    const int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    setenv("DISPLAY", display.name().c_str(), 1);
-    std::vector<std::string> argv = command;
-    std::vector<char*> args = pointers(argv);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  const int quiet = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t pid =
+      tests::startProgram(command, {.input = quiet,
+                                    .output = fds[1],
+                                    .error = quiet,
+                                    .environment = tests::environmentWith("DISPLAY=" + display.name())});
+  close(quiet);
   close(fds[1]);
   const auto deadline = Clock::now() + toolDeadline;
   Reading reading = readAll(fds[0], deadline);
   close(fds[0]);
-  const std::optional<int> status = reading.ended ? waitUntil(pid, deadline) : std::nullopt;
+  const std::optional<int> status = reading.ended ? tests::waitForChild(pid, deadline) : std::nullopt;
   if (!status) {
     // A stuck tool is killed, and what it gave is not taken: a picture cut short is no picture
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    tests::endChild(pid);
     return run;
   }
   run.output = std::move(reading.text);

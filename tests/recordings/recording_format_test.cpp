@@ -6,6 +6,7 @@
 
 #include "recordings/flight_reader.hpp"
 #include "recordings/flight_writer.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/flight_rewrite.hpp"
 
 namespace cavedart::platform::recording {
@@ -185,8 +186,7 @@ TEST_P(Writer, WhatItWritesReadsBackAsTheSameSteps) {
   EXPECT_EQ(again, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Writer, testing::ValuesIn(writerCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Writer, testing::ValuesIn(writerCases), caseName);
 
 TEST(Writer, FiftyThreeSamplesReuseTheLetterUsedLongestAgo) {
   std::string text;
@@ -347,8 +347,7 @@ TEST_P(Strain, ReadsWhole) {
   EXPECT_EQ(flightLengths(std::get<Flight>(read)), GetParam().flights);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Strain, testing::ValuesIn(strainCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Strain, testing::ValuesIn(strainCases), caseName);
 
 struct BrokenCase {
   const char* name;
@@ -443,8 +442,7 @@ TEST_P(Broken, IsAProblemNamingTheLine) {
   EXPECT_EQ(std::get<FlightProblem>(read), (FlightProblem{GetParam().line, GetParam().message}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Broken, testing::ValuesIn(brokenCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Broken, testing::ValuesIn(brokenCases), caseName);
 
 }  // namespace
 }  // namespace cavedart::platform::recording

@@ -14,6 +14,7 @@
 #include "platform/host_ended.hpp"
 #include "recordings/flight_recorder.hpp"
 #include "recordings/flight_replay.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace cavedart::platform::recording {
 namespace {
@@ -297,8 +298,7 @@ TEST_P(Replay, ShowsEveryPageAgainAndEndsTheSameWay) {
   EXPECT_EQ(again.status, original.seen.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, Replay, testing::ValuesIn(gameCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Games, Replay, testing::ValuesIn(gameCases), caseName);
 
 TEST(Replay, StrokesComeAtThePollTheyCameAt) {
   // At the prompt after the crash in frame 20: typed in pieces that the editor batches as they come
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, LongestFlightHeld,
                                                   [](std::size_t cut) { return cut + 20; }, false},
                                          HeldCase{"AGameLongestFromItsStartPastTheMostIsNot", 12,
                                                   [](std::size_t) { return 100; }, false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         caseName);
 
 TEST(Replay, ARecordingOfAnotherGameIsAMismatchNamingItsLine) {
   const std::string text =

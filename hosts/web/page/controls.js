@@ -104,20 +104,23 @@ function setUpTyping(typingField) {
 }
 
 // Gamepads: each one's playing buttons and left stick, sent when they change; one that has gone
-// reads as nothing held.
+// reads as nothing held. They are polled a frame at a time only while one is there, so that a page
+// without a pad sleeps between its events.
 function setUpPads() {
   const padsRead = new Map();
+  let polling = false;
 
   function sendPad(index, reading) {
     toProgram('cavedart_pad', ['number', 'number', 'number', 'number'], [index, ...reading]);
   }
 
   function pollPads() {
-    requestAnimationFrame(pollPads);
+    const pads = [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((pad) => pad && pad.connected);
+    polling = pads.length > 0 || padsRead.size > 0;
+    if (polling) requestAnimationFrame(pollPads);
     if (!program.running()) return;
     const present = new Set();
-    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
-      if (!pad || !pad.connected) continue;
+    for (const pad of pads) {
       present.add(pad.index);
       let buttons = 0;
       pad.buttons.forEach((button, index) => {
@@ -134,7 +137,14 @@ function setUpPads() {
       sendPad(index, [0, 0, 0]);
     }
   }
-  requestAnimationFrame(pollPads);
+
+  function startPolling() {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', startPolling);
+  startPolling(); // a pad the browser already shows
 }
 
 // The on-screen controls show on a touch screen, and elsewhere when asked for.

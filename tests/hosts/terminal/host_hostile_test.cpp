@@ -21,40 +21,21 @@
 #include "hosts/terminal/keys/suspend_key.hpp"
 #include "hosts/terminal/terminal_host.hpp"
 #include "platform/host_ended.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/key_sink_recorder.hpp"
+#include "tests/support/pseudo_terminal.hpp"
+#include "tests/support/quick_settings.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
 
 // A pseudo-terminal that answers nothing and reads only when asked: so the host is on a terminal
 // without the keyboard protocol, and the test decides when the terminal stops reading.
-class QuietTerminal {
+class QuietTerminal : public tests::PseudoTerminal {
  public:
-  QuietTerminal() {
-    winsize size{43, 80, 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    tcgetattr(slave_, &before_);
-  }
-  ~QuietTerminal() {
-    tcflow(slave_, TCOON);
-    close(master_);
-    close(slave_);
-  }
-  int slave() const { return slave_; }
+  ~QuietTerminal() { tcflow(slave_, TCOON); }
   HostFiles files() const { return HostFiles{slave_, slave_, slave_, slave_}; }
-  bool givenBack() const {
-    termios now{};
-    tcgetattr(slave_, &now);
-    return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag;
-  }
-  bool raw() const {
-    termios now{};
-    tcgetattr(slave_, &now);
-    return (now.c_lflag & ICANON) == 0;
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
+  bool raw() const { return (now().c_lflag & ICANON) == 0; }
   // Everything written to the terminal so far.
   std::string drain() {
     std::string text;
@@ -68,24 +49,9 @@ class QuietTerminal {
   }
   // The terminal's side stops reading, as a stalled link does: what is written to it waits.
   void stopReading() { tcflow(slave_, TCOOFF); }
-  // The terminal's side closes.
-  void hangUp() {
-    close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  termios before_{};
 };
 
-HostSettings quickSettings() {
-  HostSettings settings;
-  settings.frame_ns = 1'000'000;
-  settings.query_timeout_ms = 20;
-  return settings;
-}
+using tests::quickSettings;
 
 std::optional<int> endedWith(const std::function<void()>& run) {
   try {
@@ -99,29 +65,25 @@ std::optional<int> endedWith(const std::function<void()>& run) {
 // Runs `child` in a process of its own group, as a shell runs a job; it ends with what `child` returns
 // or the status of HostEnded.
 pid_t runAsJob(const std::function<int()>& child) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  int status = 0;
-  try {
-    status = child();
-  } catch (const HostEnded& ended) {
-    status = ended.exitStatus;
-  }
-  _exit(status);
+  return tests::startCopy(
+      [&] {
+        try {
+          return child();
+        } catch (const HostEnded& ended) {
+          return ended.exitStatus;
+        }
+      },
+      {.ownGroup = true});
 }
 
 // Waits for the child to end (or stop, with WUNTRACED); one still running after 20 s is killed.
 int waitFor(pid_t child, int options = 0) {
-  int status = 0;
-  for (int tries = 0; tries < 20000; ++tries) {
-    if (waitpid(child, &status, options | WNOHANG) == child) return status;
-    usleep(1000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
+  if (std::optional<int> status =
+          tests::waitForChild(child, tests::ChildClock::now() + std::chrono::seconds(20), options))
+    return *status;
+  tests::endChild(child);
   ADD_FAILURE() << "the child hung";
-  return status;
+  return 0;
 }
 
 struct Page {

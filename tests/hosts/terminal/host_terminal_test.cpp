@@ -19,6 +19,9 @@
 #include "hosts/terminal/present/presentation_sequences.hpp"
 #include "hosts/terminal/terminal_host.hpp"
 #include "platform/host_ended.hpp"
+#include "tests/support/key_sink_recorder.hpp"
+#include "tests/support/pseudo_terminal.hpp"
+#include "tests/support/quick_settings.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
@@ -27,34 +30,21 @@ using namespace std::chrono_literals;
 
 // The other side of a pseudo-terminal: it keeps everything the host writes, and answers the keyboard
 // query as a terminal with or without the protocol with key releases would, or not at all.
-class FakeTerminal {
+class FakeTerminal : public tests::PseudoTerminal {
  public:
   enum class Answers { withReleases, withoutReleases, nothing };
 
-  explicit FakeTerminal(Answers answers, int columns = 80, int rows = 43) : answers_(answers) {
-    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    tcgetattr(slave_, &before_);
+  explicit FakeTerminal(Answers answers, int columns = 80, int rows = 43)
+      : PseudoTerminal(columns, rows), answers_(answers) {
     if (pipe(stop_) != 0) throw std::runtime_error("pipe");
     reader_ = std::thread([this] { readAll(); });
   }
   ~FakeTerminal() {
     hangUp();
-    close(slave_);
     close(stop_[0]);
     close(stop_[1]);
   }
 
-  int slave() const { return slave_; }
-  const termios& before() const { return before_; }
-  termios now() const {
-    termios settings{};
-    tcgetattr(slave_, &settings);
-    return settings;
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
   // The terminal's side closes: the host's side reads an error from then on.
   void hangUp() {
     if (!reader_.joinable()) return;
@@ -82,7 +72,7 @@ class FakeTerminal {
       poll(fds, 2, -1);
       ssize_t count = fds[1].revents != 0 ? 0 : read(master_, buffer, sizeof buffer);
       if (count <= 0) {
-        close(master_);
+        PseudoTerminal::hangUp();
         return;
       }
       std::lock_guard lock(mutex_);
@@ -98,9 +88,6 @@ class FakeTerminal {
     [[maybe_unused]] ssize_t written = write(master_, answer.data(), answer.size());
   }
   Answers answers_;
-  int master_ = -1;
-  int slave_ = -1;
-  termios before_{};
   int stop_[2] = {-1, -1};
   std::thread reader_;
   std::mutex mutex_;
@@ -110,24 +97,7 @@ class FakeTerminal {
   int markers_ = 0;
 };
 
-HostSettings quickSettings() {
-  HostSettings settings;
-  settings.frame_ns = 1'000'000;
-  settings.query_timeout_ms = 50;
-  return settings;
-}
-
-struct Recorded final : KeyboardSink {
-  std::vector<std::uint8_t> scanBytes;
-  std::vector<KeyStroke> strokes;
-  void scanByte(std::uint8_t byte) override { scanBytes.push_back(byte); }
-  void keyStroke(const KeyStroke& stroke) override { strokes.push_back(stroke); }
-};
-
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
+using tests::quickSettings;
 
 std::size_t count(const std::string& text, std::string_view part) {
   std::size_t found = 0;
@@ -160,7 +130,7 @@ TEST(TerminalHost, TakesTheTerminalAndGivesAllOfItBack) {
     }
     std::string all = terminal.written();
     std::string after = all.substr(during.size());
-    EXPECT_TRUE(sameSettings(terminal.now(), terminal.before()));
+    EXPECT_TRUE(terminal.givenBack());
     EXPECT_EQ(during.find(presentationEnter), 0u);
     EXPECT_NE(during.find("\x1b[?u\x1b[c"), std::string::npos);
     EXPECT_EQ(count(during, "\x1b[>27u"), c.releases ? 1u : 0u);
@@ -191,7 +161,7 @@ TEST(TerminalHost, SetUpThatFailsLeavesNothingBehind) {
 TEST(TerminalHost, KeysArriveAsWhatAPcKeyboardSends) {
   FakeTerminal terminal(FakeTerminal::Answers::withoutReleases);
   TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
-  Recorded sink;
+  KeySinkRecorder sink;
   terminal.type("\x1b[Aa");
   host.waitForInput();
   host.pollAtSample(sink);
@@ -212,7 +182,7 @@ TEST(TerminalHost, TheTerminalGoingAwayEndsTheProgramWith129) {
       {"waiting for a key", [](TerminalHost& host) { host.waitForInput(); }},
       {"at a sample",
        [](TerminalHost& host) {
-         Recorded sink;
+         KeySinkRecorder sink;
          for (;;) host.pollAtSample(sink);
        }},
   };
@@ -253,7 +223,7 @@ struct Page {
 TEST(TerminalHost, WritesAFrameOnceAndNothingWhileNothingChanges) {
   FakeTerminal terminal(FakeTerminal::Answers::withoutReleases);
   TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
-  Recorded sink;
+  KeySinkRecorder sink;
   std::size_t start = terminal.written().size();
   Page page;
   host.show(page.frame());
@@ -308,7 +278,7 @@ TEST(TerminalHost, TooSmallItWaitsButEscapeStillEndsTheGame) {
   Page page;
   host.show(page.frame());
   terminal.type("\x1b");
-  Recorded sink;
+  KeySinkRecorder sink;
   host.pollAtSample(sink);
   EXPECT_EQ(sink.scanBytes, std::vector<std::uint8_t>{0x01}) << "the sample sees Escape's make";
   EXPECT_NE(terminal.written().find("too small"), std::string::npos);
@@ -395,7 +365,7 @@ TEST(TerminalHost, ACrashOrADeadlySignalPutsTheTerminalBackAndStillDiesOfIt) {
     std::string restore = "\x1b[<u" + std::string(presentationLeave);
     EXPECT_EQ(count(written, restore), 1u);
     EXPECT_EQ(written.rfind(restore), written.size() - restore.size()) << "the restore comes last";
-    EXPECT_TRUE(sameSettings(terminal.now(), terminal.before()));
+    EXPECT_TRUE(terminal.givenBack());
   }
 }
 

@@ -1,9 +1,13 @@
 #include "hosts/web/page_options.hpp"
 
+#include "app/host_options.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cavedart::platform::web {
 namespace {
@@ -14,16 +18,16 @@ TEST(PageOptions, ThePaceIsTheWholeValueOrARefusalQuotingIt) {
   struct Case {
     const char* name;
     std::optional<std::string> value;
-    double frame_ms;
+    std::int64_t frame_ns;
     std::optional<std::string> quoted;  // what the refusal quotes; none when the page plays
   };
-  const double standard = 1000.0 / defaultFramesPerSecond;
+  const std::int64_t standard = 55'555'555;
   const std::string longest(longestQuotedValue, '9');
   const Case cases[] = {
       {"no parameter", std::nullopt, standard, std::nullopt},
-      {"a pace", "30", 1000.0 / 30, std::nullopt},
-      {"the fastest", "1000", 1.0, std::nullopt},
-      {"leading zeros", "0050", 20.0, std::nullopt},
+      {"a pace", "30", 33'333'333, std::nullopt},
+      {"the fastest", "1000", 1'000'000, std::nullopt},
+      {"leading zeros", "0050", 20'000'000, std::nullopt},
       {"junk past where a short buffer would cut", "0000000000000000000000000000030junk", standard,
        "0000000000000000000000000000030junk"},
       {"a NUL inside", "5\0abc"s, standard, "5%00abc"},
@@ -44,11 +48,21 @@ TEST(PageOptions, ThePaceIsTheWholeValueOrARefusalQuotingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PageOptions options = parsePageOptions(c.value);
-    EXPECT_DOUBLE_EQ(options.frame_ms, c.frame_ms);
+    EXPECT_EQ(options.frame_ns, c.frame_ns);
+    EXPECT_EQ(options.paceAsked, c.value && !c.quoted);
     const std::string refusal =
         c.quoted ? "fps in the page's address takes a whole number from 1 to 1000, not '" + *c.quoted + "'"
                  : "";
     EXPECT_EQ(options.problem, refusal);
+  }
+}
+
+// What the page paces and records is what the command line's --fps gives, to the nanosecond.
+TEST(PageOptions, ThePaceIsTheCommandLines) {
+  for (const char* fps : {"1", "7", "18", "30", "999", "1000"}) {
+    SCOPED_TRACE(fps);
+    const std::string_view arguments[] = {"--fps", fps};
+    EXPECT_EQ(parsePageOptions(std::string(fps)).frame_ns, app::parseHostOptions(arguments).frame_ns);
   }
 }
 
