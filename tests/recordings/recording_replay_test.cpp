@@ -346,8 +346,8 @@ TEST(Replay, AWaitAtThePromptLastsTheRecordedTimeInHostFrames) {
 
 TEST(Replay, WaitsTooLongToAddUpStillLastUntilEscape) {
   const Recorded original = record([](ScriptedPlatform& host) {
-    descendToTheFloor(host.keyboard);
-    typeAnswer(host.keyboard, "n");
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "n");
   });
   // Ten of the longest waits in a row at the prompt: their sum in nanoseconds is far past what an
   // integer holds, and once overflowed the replay passed over the wait
