@@ -13,6 +13,7 @@
 #include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/start_program.hpp"
 #include "tests/game/cave_kinds.hpp"
+#include "tests/support/scripted_game.hpp"
 
 namespace cavedart {
 namespace {
@@ -39,23 +40,9 @@ constexpr std::uint8_t textColors = 0x0F;
 const KeyStroke ctrlC{3, 0x2E};
 const KeyStroke ctrlBreak{0, 0};
 
-Step press(std::uint8_t byte) {
-  return Step{{byte}, {}};
-}
-
-// The typed answer and Enter, as the next steps of the script.
-void scriptAnswer(ScriptedKeyboard& keyboard, std::string_view text) {
-  for (char c : text) keyboard.addCharacter(static_cast<std::uint8_t>(c));
-  keyboard.addCharacter('\r', 0x1C);
-}
-
-// Down held from the start: the ship reaches row 39 in frame 19, and in frame 20 the floor's edge
-// reaches the cell ahead of its lower wing while the other two cells are spaces.
-void scriptDescentToTheFloor(ScriptedKeyboard& keyboard, Step frame20) {
-  keyboard.addStep(press(down));
-  for (int frame = 2; frame <= 19; ++frame) keyboard.addStep({});
-  keyboard.addStep(std::move(frame20));
-}
+using tests::press;
+using tests::scriptAnswer;
+using tests::scriptDescentToTheFloor;
 
 std::string rowText(const TextScreen& screen, int page, int row, int firstColumn = 1, int lastColumn = 40) {
   std::string text;
