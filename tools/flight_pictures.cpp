@@ -1,6 +1,7 @@
 // Draws cavedart's icons, the window's own icon and the README's screenshot from a real frame: the game
 // flies on the scripted platform, and the frame it shows is drawn as the window draws it; the icons are
 // cut from that picture.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +34,10 @@ constexpr int framesFlown = 1030;
 // The icon: a square of the shown picture this many dots wide, centred on the ship: at 16 pixels the ship
 // is still six wide, and at every size the walls close in above and below it.
 constexpr double iconWidthDots = 128;
+// A launcher that cuts its own shape out of an icon (a circle, a rounded square) keeps at least the
+// middle circle of this share of its width: the maskable icon is the icon's square widened by it, so
+// that the cut keeps all the icon shows across.
+constexpr double maskableKeeps = 0.8;
 
 // Draws every frame it is shown, as the window would.
 class DrawingDisplay final : public platform::Display {
@@ -102,6 +107,12 @@ Area iconArea(const FlownFrame& frame, const Image& shot) {
               iconWidthDots * pixelsAcross, heightLines * pixelsDown};
 }
 
+Area widened(const Area& area, double factor) {
+  const double width = area.width / factor;
+  const double height = area.height / factor;
+  return Area{area.x - (width - area.width) / 2, area.y - (height - area.height) / 2, width, height};
+}
+
 // The window's icon as the program takes it in: the bytes of its pixels, row by row.
 void writeRawPixels(const std::filesystem::path& path, const Image& image) {
   std::ofstream file(path, std::ios::binary);
@@ -125,6 +136,9 @@ void writePictures(const std::string& fontPath, const std::filesystem::path& dir
     std::filesystem::create_directories(folder);
     writePng((folder / "cavedart.png").string(), resample(shot, icon, size, size));
   }
+  const int largest = *std::max_element(iconSizes.begin(), iconSizes.end());
+  writePng((directory / "maskable.png").string(),
+           resample(shot, widened(icon, maskableKeeps), largest, largest));
 }
 
 }  // namespace

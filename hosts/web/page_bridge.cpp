@@ -11,8 +11,8 @@ EM_ASYNC_JS(void, pageWait, (double timeout_ms), {
   await Module.page.wait(timeout_ms);
 });
 EM_JS(void, pageAttach, (void* host), { Module.page.attach(host); });
-EM_JS(void, pagePutDots, (const void* dots, int width, int height, int x, int y, int w, int h), {
-  Module.page.putDots(HEAPU8.buffer, dots, width, height, x, y, w, h);
+EM_JS(void, pagePutPixels, (const void* pixels, int width, int height, int left, int top, int x, int y, int w, int h), {
+  Module.page.putPixels(HEAPU8.buffer, pixels, width, height, left, top, x, y, w, h);
 });
 EM_JS(int, pageWidth, (), { return Module.page.size().width; });
 EM_JS(int, pageHeight, (), { return Module.page.size().height; });
@@ -66,9 +66,10 @@ void detachHost() {
   pageAttach(nullptr);
 }
 
-void putDots(const std::vector<dots::Rgba>& dots, const dots::DotRect& rect) {
-  pagePutDots(dots.data(), dots::PageDots::width, dots::PageDots::height, rect.x, rect.y, rect.width,
-              rect.height);
+void putPixels(const std::vector<std::uint32_t>& pixels, int width, int height, const dots::DotRect& picture,
+               const dots::DotRect& shown) {
+  pagePutPixels(pixels.data(), width, height, picture.x, picture.y, shown.x, shown.y, shown.width,
+                shown.height);
 }
 
 PageSize pageSize() {

@@ -24,15 +24,17 @@ void waitForPage(double timeout_ms);
 void attachHost(WebHost* host);
 void detachHost();
 
-// Puts the given rectangle of the dots onto the canvas.
-void putDots(const std::vector<dots::Rgba>& dots, const dots::DotRect& rect);
+// Puts the `shown` rectangle of these pixels (RGBA bytes, `width` a row) onto the canvas, which holds
+// the `picture` rectangle of them.
+void putPixels(const std::vector<std::uint32_t>& pixels, int width, int height, const dots::DotRect& picture,
+               const dots::DotRect& shown);
 struct PageSize {
   int width = 0;
   int height = 0;
   friend bool operator==(const PageSize&, const PageSize&) = default;
 };
 PageSize pageSize();
-// Shows the canvas at this place and size in the page, in CSS pixels.
+// Shows the canvas at this place and size in the play area, a canvas pixel to a CSS pixel.
 void placeCanvas(const dots::DotRect& place);
 void soundBeep();
 // The game is paused, or goes on: the page says so beside the picture.

@@ -5,7 +5,6 @@
 
 #include "frame_handling/next_wake.hpp"
 #include "keyboard/physical_keys/usb_hid_keys.hpp"
-#include "screen_picture/picture_fit.hpp"
 
 namespace cavedart::platform::web {
 namespace {
@@ -100,8 +99,13 @@ void WebHost::writeOutputByte(std::uint8_t byte) {
 
 void WebHost::present() {
   if (PageSize size = pageSize(); size != placedFor_) {
-    placeCanvas(dots::fitPicture(size.width, size.height));
+    map_ = dots::PixelMap(size.width, size.height);
+    pixels_.assign(
+        static_cast<std::size_t>(map_.outputWidth()) * static_cast<std::size_t>(map_.outputHeight()), 0);
+    placeCanvas(map_.picture());
     placedFor_ = size;
+    // A canvas given a new size is blank
+    wholeDue_ = true;
   }
   if (beeps_.take()) soundBeep();
   if (paused() != pageSaysPaused_) {
@@ -110,8 +114,20 @@ void WebHost::present() {
   }
   if (!shown_.kept()) return;
   if (!paused()) phase_ = dots::blinkPhaseAt(sinceStart());
-  dots::DotRect rect = dots_.draw(shown_.toDraw(), phase_);
-  if (!rect.empty()) putDots(dots_.dots(), rect);
+  const dots::DotRect changed = dots_.draw(shown_.toDraw(), phase_);
+  if (wholeDue_) {
+    showDots(dots::DotRect{0, 0, dots::PageDots::width, dots::PageDots::height});
+    wholeDue_ = false;
+  } else if (!changed.empty()) {
+    for (const dots::DotRect& area : dots_.changedAreas()) showDots(area);
+  }
+}
+
+void WebHost::showDots(const dots::DotRect& area) {
+  map_.draw(dots_.dots(), area, dots::PixelFormat{}, pixels_.data(), map_.outputWidth());
+  if (const dots::DotRect shown = map_.pixelsOf(area); !shown.empty()) {
+    putPixels(pixels_, map_.outputWidth(), map_.outputHeight(), map_.picture(), shown);
+  }
 }
 
 std::chrono::nanoseconds WebHost::sinceStart() const {

@@ -16,6 +16,7 @@
 #include "platform/platform.hpp"
 #include "screen_picture/font.hpp"
 #include "screen_picture/page_dots.hpp"
+#include "screen_picture/pixel_map.hpp"
 
 namespace cavedart::platform::web {
 
@@ -59,6 +60,8 @@ class WebHost final : public PcHost {
  private:
   // Brings the canvas up to date: what changed since the last time, the blink phase, the beep, the place.
   void present();
+  // Draws these dots into the play area's pixels and puts those onto the canvas.
+  void showDots(const dots::DotRect& area);
   std::chrono::nanoseconds sinceStart() const;
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   double untilRepeat_ms() const;
@@ -73,9 +76,14 @@ class WebHost final : public PcHost {
   }};
 
   dots::PageDots dots_;
+  // The play area's pixels, drawn by the window's own rule so that both show the same picture; the
+  // canvas holds the picture's part of them, one canvas pixel to a pixel of the page.
+  dots::PixelMap map_;
+  std::vector<std::uint32_t> pixels_;
   dots::BlinkPhase phase_{};  // as last drawn; it stands still while the game is paused
   bool pageSaysPaused_ = false;
   PageSize placedFor_;
+  bool wholeDue_ = false;
 };
 
 }  // namespace cavedart::platform::web

@@ -155,13 +155,77 @@ const keys = {
   Pause: { code: 'Pause', key: 'Pause', windowsVirtualKeyCode: 19 },
 };
 
+// The dots the canvas shows, PageDots::width x height of them, each read at its middle: the canvas
+// holds the picture as the page shows it, at least a pixel a dot where it can be read.
+const dotsWide = 656;
+const dotsHigh = 358;
 const readCanvas = `(() => {
   const canvas = document.getElementById('dots');
-  const dots = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  if (canvas.width < ${dotsWide}) throw new Error('a picture ' + canvas.width + ' pixels wide has too few to read its dots');
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const dots = new Uint8Array(${dotsWide * dotsHigh * 4});
+  for (let y = 0; y < ${dotsHigh}; ++y) {
+    const row = Math.floor((2 * y + 1) * canvas.height / ${2 * dotsHigh});
+    for (let x = 0; x < ${dotsWide}; ++x) {
+      const from = 4 * (row * canvas.width + Math.floor((2 * x + 1) * canvas.width / ${2 * dotsWide}));
+      dots.set(pixels.subarray(from, from + 4), 4 * (y * ${dotsWide} + x));
+    }
+  }
   let text = '';
   for (let i = 0; i < dots.length; i += 0x8000) text += String.fromCharCode.apply(null, dots.subarray(i, i + 0x8000));
   return btoa(text);
 })()`;
+
+// The touch screens a player may hold, in CSS pixels: a small phone and a large one upright, the large
+// one turned, a tablet (the smallest here whose picture has a pixel for each dot, to be read), a laptop's.
+const screens = {
+  smallPhone: { width: 320, height: 568 },
+  phone: { width: 390, height: 844 },
+  turnedPhone: { width: 844, height: 390 },
+  tablet: { width: 768, height: 1024 },
+  laptop: { width: 1280, height: 800 },
+};
+
+// The pixels of a PNG file as Chromium writes its screenshots (8 bits a channel, RGB or RGBA, not
+// interlaced), as RGBA bytes row by row.
+function decodePng(png) {
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    chunks.push({ type: png.toString('latin1', at + 4, at + 8), data: png.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  const header = chunks.find((chunk) => chunk.type === 'IHDR').data;
+  const [width, height, depth, colour, interlace] = [
+    header.readUInt32BE(0),
+    header.readUInt32BE(4),
+    header[8],
+    header[9],
+    header[12],
+  ];
+  assert.ok(depth === 8 && (colour === 2 || colour === 6) && interlace === 0, 'a PNG of another kind');
+  const channels = colour === 6 ? 4 : 3;
+  const filtered = zlib.inflateSync(Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data)));
+  const stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = filtered[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const raw = filtered[y * (stride + 1) + 1 + x];
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const guess = left + up - upLeft;
+      const [toLeft, toUp, toUpLeft] = [left, up, upLeft].map((value) => Math.abs(guess - value));
+      const paeth = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
+      const predicted = [0, left, up, (left + up) >> 1, paeth][filter];
+      rows[y * stride + x] = (raw + predicted) & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 0xff);
+  for (let i = 0; i < width * height; ++i) rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return { width, height, rgba };
+}
 
 class Browser {
   constructor(pageDir, reader) {
@@ -172,8 +236,9 @@ class Browser {
   }
 
   // Opens the page with this query and waits for its first frame, unless told that none comes; on a
-  // phone's screen (390 x 844, touch) when asked, or with a script that runs before the page's own;
-  // served as `host` asks (see serve), over a network and on a CPU as slow as `slow` asks (see throttle).
+  // touch screen when asked (a phone's, or one of the size given), or with a script that runs before
+  // the page's own; served as `host` asks (see serve), over a network and on a CPU as slow as `slow`
+  // asks (see throttle).
   async start(query, { firstFrame = true, phone = false, before = null, host = {}, slow = null } = {}) {
     this.server = await serve(this.pageDir, host);
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-chromium-'));
@@ -185,7 +250,7 @@ class Browser {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
-      '--window-size=1024,800',
+      '--window-size=1280,960',
       `--user-data-dir=${this.profile}`,
       '--remote-debugging-port=0',
       'about:blank',
@@ -208,12 +273,7 @@ class Browser {
     this.target = targets.find((target) => target.type === 'page');
     await this.connect();
     if (phone) {
-      await this.tools.send('Emulation.setDeviceMetricsOverride', {
-        width: 390,
-        height: 844,
-        deviceScaleFactor: 1,
-        mobile: true,
-      });
+      await this.turnTo(phone === true ? screens.phone : phone);
       await this.tools.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
     if (before) await this.tools.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
@@ -302,7 +362,7 @@ class Browser {
     const centre = await this.tools.evaluate(`(() => {
       const button = [...document.querySelectorAll('button')]
         .find((b) => (b.getAttribute('aria-label') || b.textContent.trim()) === ${JSON.stringify(name)});
-      if (!button || button.offsetParent === null) return null;
+      if (!button || !button.checkVisibility({ visibilityProperty: true })) return null;
       const box = button.getBoundingClientRect();
       return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     })()`);
@@ -315,6 +375,22 @@ class Browser {
     const point = { id: finger, ...(await this.centreOf(name)) };
     this.touching = [...this.touching.filter((p) => p.id !== finger), point];
     await this.tools.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.touching });
+  }
+
+  // A finger already down slides onto the named button in a few steps, as a thumb does.
+  async slide(finger, name) {
+    const point = this.touching.find((p) => p.id === finger);
+    const to = await this.centreOf(name);
+    for (let stepsLeft = 4; stepsLeft > 0; --stepsLeft) {
+      point.x += (to.x - point.x) / stepsLeft;
+      point.y += (to.y - point.y) / stepsLeft;
+      await this.tools.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.touching });
+    }
+  }
+
+  // The touch screen at this size: a phone turned from one way to the other.
+  async turnTo({ width, height }) {
+    await this.tools.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
   }
 
   // Chromium ends the touches of the points a touchEnd names, and only those.
@@ -368,6 +444,15 @@ class Browser {
       await this.key('keyDown', name);
       await this.key('keyUp', name);
     }
+  }
+
+  // What the screen shows of the canvas, as the player sees it: its pixels in RGBA, row by row.
+  async shownCanvas() {
+    const box = await this.tools.evaluate(
+      "(({ x, y, width, height }) => ({ x, y, width, height }))(document.getElementById('dots').getBoundingClientRect())",
+    );
+    const { data } = await this.tools.send('Page.captureScreenshot', { format: 'png', clip: { ...box, scale: 1 } });
+    return decodePng(Buffer.from(data, 'base64'));
   }
 
   // The canvas now, kept in a file for read(); it takes a DevTools round trip, and reading it takes longer.
@@ -434,7 +519,8 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick, and
+// the page hears of it as of a pad the browser has found.
 const stubbedGamepads = `(() => {
   window.testPads = [];
   window.setTestPad = (pressed, axes = [0, 0]) => {
@@ -444,4 +530,4 @@ const stubbedGamepads = `(() => {
   };
   navigator.getGamepads = () => window.testPads;
 })()`;
-module.exports = { Browser, runScenario, sleep, stubbedGamepads, until };
+module.exports = { Browser, runScenario, screens, sleep, stubbedGamepads, until };

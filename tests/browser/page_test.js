@@ -4,7 +4,8 @@
 
 const assert = require('assert/strict');
 const childProcess = require('child_process');
-const { runScenario, sleep, stubbedGamepads, until } = require('./page_driver');
+const { runScenario, screens, sleep, stubbedGamepads, until } = require('./page_driver');
+const { crashWith, driftOver, fliesOn } = require('./flying');
 
 // Holds the up arrow until the ship has hit the ceiling and the prompt shows; the picture of the crash.
 async function crash(browser) {
@@ -43,34 +44,6 @@ async function holdFor(browser, press, release, frames, frame_ms) {
   const after = placeIn(browser.read(await browser.snap()));
   const before = placeIn(browser.read(pictureBefore));
   return { moved: after.row - before.row, drawn: after.frame - before.frame };
-}
-
-// The rows the ship moves between two looks this many frame times apart.
-async function driftOver(browser, frames, frame_ms) {
-  const before = (await browser.look()).ship[0];
-  await sleep(frames * frame_ms);
-  return (await browser.look()).ship[0] - before;
-}
-
-function showsText(picture, text) {
-  return picture.text.some((line) => line.includes(text));
-}
-
-// Flies into the ceiling with whatever holds "up", until the prompt shows.
-async function crashWith(browser, holdUp, letGo) {
-  await holdUp();
-  await until('the crash', async () => showsText(await browser.look(), 'GAME OVER!'), 20000);
-  await letGo();
-  await until('the prompt', async () => showsText(await browser.look(), 'Play again?(y/n)'), 5000);
-}
-
-// Flown on from the prompt, the ship is where it crashed and may well crash at once again: the cave
-// scrolling on is what shows the answer was taken.
-async function fliesOn(browser, answer) {
-  const ceiling = (picture) => picture.text.slice(0, 8).join('\n');
-  const atPrompt = ceiling(await browser.look());
-  await answer();
-  await until('the flight on', async () => ceiling(await browser.look()) !== atPrompt, 5000);
 }
 
 const pad = { south: 0, east: 1, west: 2, north: 3, up: 12, down: 13 };
@@ -168,7 +141,16 @@ const scenarios = {
     await sleep(1000);
     const drawn = await browser.tools.evaluate('window.drawn');
     assert.ok(drawn.length >= 2 && drawn.length <= 10, `${drawn.length} draws in a second at the prompt`);
-    for (const rect of drawn) assert.ok(rect.w <= 16 && rect.h <= 8, `drawn at the prompt: ${JSON.stringify(rect)}`);
+    // A cell is 16 x 8 dots: at a pixel a dot across, 16 pixels by 10 or 11 rows
+    const cell = await browser.tools.evaluate(
+      '({ w: Math.ceil(16 * dots.width / 656), h: Math.ceil(8 * dots.height / 358) })',
+    );
+    for (const rect of drawn) {
+      assert.ok(
+        rect.w <= cell.w && rect.h <= cell.h,
+        `drawn at the prompt: ${JSON.stringify(rect)}, a cell ${JSON.stringify(cell)}`,
+      );
+    }
     await browser.type('n', 'Enter');
     assert.match(await endOf(browser), /exit status 0\b/);
     assert.equal(await browser.tools.evaluate("document.querySelector('#status button').textContent"), 'Play again');
@@ -268,11 +250,48 @@ const scenarios = {
   },
 };
 
+// At a pixel a dot across the picture is 491 rows for 358 lines, and the middle of row 245 lies on the
+// edge between the last two lines of the prompt's text row (where "g", "y" and "p" reach down): the screen
+// shows the window's picture, each pixel the dot its middle falls in and at such a tie the line below.
+scenarios.samePixelsAsTheWindow = async (browser) => {
+  const fs = require('fs');
+  const [dotsWide, dotsHigh] = [656, 358];
+  await crash(browser);
+  // The dots read at their middles before and after the screen is: the same both times. The cursor
+  // after the prompt blinks meanwhile, unseen by them: its cell is left out.
+  let dots = null;
+  let shown = null;
+  let cursor = null;
+  while (dots === null) {
+    const picture = await browser.snap();
+    shown = await browser.shownCanvas();
+    const before = fs.readFileSync(picture);
+    if (!before.equals(fs.readFileSync(await browser.snap()))) continue;
+    dots = before;
+    const prompt = 'Play again?(y/n)';
+    const line = browser.read(picture).text.find((text) => text.includes(prompt));
+    const left = 8 + 16 * (line.indexOf(prompt) + prompt.length);
+    cursor = { left, right: left + 16 };
+  }
+  assert.deepEqual([shown.width, shown.height], [dotsWide, 491]);
+  const wrongRows = new Set();
+  for (let row = 0; row < shown.height; ++row) {
+    const line = Math.floor(((2 * row + 1) * dotsHigh) / (2 * shown.height));
+    for (let x = 0; x < shown.width; ++x) {
+      if (x >= cursor.left && x < cursor.right) continue;
+      const pixel = shown.rgba.subarray(4 * (row * shown.width + x), 4 * (row * shown.width + x) + 3);
+      const dot = dots.subarray(4 * (line * dotsWide + x), 4 * (line * dotsWide + x) + 3);
+      if (!pixel.equals(dot)) wrongRows.add(row);
+    }
+  }
+  assert.deepEqual([...wrongRows], [], 'rows of the screen that show another line than the rule gives');
+};
+
 // On a phone's screen the on-screen arrows steer as the keys do: held, tapped, and with two fingers.
 scenarios.touchSteering = async (browser) => {
   const frame_ms = 200;
-  await browser.start(`?fps=${1000 / frame_ms}`, { phone: true });
-  for (const name of ['Up', 'Down', 'Left', 'Right', 'Escape', 'Enter', 'Keyboard']) await browser.centreOf(name);
+  await browser.start(`?fps=${1000 / frame_ms}`, { phone: screens.tablet });
+  for (const name of ['Up', 'Down', 'Left', 'Right', 'Esc', 'Enter', 'Keyboard']) await browser.centreOf(name);
   const held = await holdFor(
     browser,
     () => browser.touch(1, 'Down'),
@@ -350,35 +369,40 @@ scenarios.mouseControls = async (browser) => {
 
 // At the prompt "Fly on" flies on and "End" ends the game; the phone's own keyboard types an answer.
 scenarios.answers = async (browser) => {
-  await browser.start('?fps=50', { phone: true });
+  await browser.start('?fps=50', { phone: screens.tablet });
   const upByTouch = [() => browser.touch(1, 'Up'), () => browser.lift(1)];
+  // As a phone's keyboard types: text with no physical key, and an Enter or Backspace without a key code
+  const phoneKey = async (key, windowsVirtualKeyCode) => {
+    for (const type of ['keyDown', 'keyUp']) {
+      await browser.tools.send('Input.dispatchKeyEvent', { type, key, code: '', windowsVirtualKeyCode });
+    }
+  };
+  const openPhoneKeyboard = async () => {
+    await browser.tap('Keyboard');
+    // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
+    await until(
+      'the typing field to take the focus',
+      async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing',
+      5000,
+    );
+  };
   await assert.rejects(browser.centreOf('Fly on'), /no button/, 'the answers show during the flight');
   await crashWith(browser, ...upByTouch);
   await fliesOn(browser, () => browser.tap('Fly on'));
   assert.equal(await browser.status(), '');
 
+  // Answered with the phone's keyboard, the game flies on and the field lets go of the focus, so that
+  // the phone's keyboard closes over the game
   await crashWith(browser, ...upByTouch);
-  await browser.tap('Keyboard');
-  // The click a tap makes comes from the browser's gesture recognizer, after the touch has been answered
-  await until(
-    'the typing field to take the focus',
-    async () => (await browser.tools.evaluate('document.activeElement.id')) === 'typing',
-    5000,
-  );
-  // As a phone's keyboard types: text with no physical key, and an Enter without a key code
+  await openPhoneKeyboard();
+  await browser.tools.send('Input.insertText', { text: 'y' });
+  await fliesOn(browser, () => phoneKey('Enter', 13));
+  assert.notEqual(await browser.tools.evaluate('document.activeElement.id'), 'typing');
+
+  await crashWith(browser, ...upByTouch);
+  await openPhoneKeyboard();
   await browser.tools.send('Input.insertText', { text: 'x' });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyDown',
-    key: 'Backspace',
-    code: '',
-    windowsVirtualKeyCode: 8,
-  });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyUp',
-    key: 'Backspace',
-    code: '',
-    windowsVirtualKeyCode: 8,
-  });
+  await phoneKey('Backspace', 8);
   await browser.tools.send('Input.insertText', { text: 'n' });
   // The cursor blinks in the cell after the answer and reads as no character while on: only a picture
   // caught while it is off shows the answer alone, and a sanitizer build's reader takes seconds a look
@@ -388,22 +412,11 @@ scenarios.answers = async (browser) => {
     20000,
   );
   assert.equal(await browser.tools.evaluate("document.getElementById('typing').value"), '');
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyDown',
-    key: 'Enter',
-    code: '',
-    windowsVirtualKeyCode: 13,
-  });
-  await browser.tools.send('Input.dispatchKeyEvent', {
-    type: 'keyUp',
-    key: 'Enter',
-    code: '',
-    windowsVirtualKeyCode: 13,
-  });
+  await phoneKey('Enter', 13);
   assert.match(await endOf(browser), /ended: you stopped it \(exit status 0\)/);
 
   await browser.stop();
-  await browser.start('?fps=50', { phone: true });
+  await browser.start('?fps=50', { phone: screens.tablet });
   await crashWith(browser, ...upByTouch);
   await browser.tap('End');
   assert.match(await endOf(browser), /exit status 0\b/);

@@ -4,7 +4,7 @@
 
 const assert = require('assert/strict');
 const fs = require('fs');
-const { runScenario, sleep, stubbedGamepads, until } = require('./page_driver');
+const { runScenario, screens, sleep, stubbedGamepads, until } = require('./page_driver');
 
 const pausedText = 'Paused: a key goes on.';
 
@@ -49,7 +49,9 @@ async function reload(browser) {
 const countedTones = `(() => {
   window.tonesStarted = 0;
   window.AudioContext = class {
-    constructor() { this.currentTime = 0; this.destination = {}; }
+    constructor() { this.currentTime = 0; this.destination = {}; this.state = 'running'; }
+    resume() { return Promise.resolve(); }
+    addEventListener() {}
     createOscillator() {
       return { frequency: {}, connect: (next) => next, start: () => ++window.tonesStarted, stop() {} };
     }
@@ -65,9 +67,9 @@ const scenarios = {
     await expectPausedUntil(browser, () => browser.type('n'));
   },
 
-  // On a phone the Pause control pauses, shows it, and goes on at its next tap.
+  // On a touch screen the Pause control pauses, shows it, and goes on at its next tap.
   async pauseControl(browser) {
-    await browser.start('?fps=20', { phone: true });
+    await browser.start('?fps=20', { phone: screens.tablet });
     await browser.tap('Pause');
     await expectPausedUntil(browser, () => browser.tap('Pause'));
   },

@@ -45,6 +45,13 @@ class WatchedDisplay final : public platform::Display {
     std::lock_guard lock(mutex_);
     cells_.assign(frame.cells.begin(), frame.cells.end());
     columns_ = frame.columns;
+    ++frames_;
+  }
+
+  // The frames shown so far.
+  int frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
   }
 
   // The row of the ship's yellow middle, none before the flight.
@@ -73,6 +80,7 @@ class WatchedDisplay final : public platform::Display {
   mutable std::mutex mutex_;
   std::vector<Cell> cells_;
   int columns_ = 1;
+  int frames_ = 0;
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -124,6 +132,13 @@ class VirtualPad {
   SDL_Joystick* joystick_ = nullptr;
 };
 
+// As the window manager's close button asks it.
+void closeWindow() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 class WindowGamepad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,9 +158,7 @@ class WindowGamepad : public ::testing::Test {
       play(watched);
       if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) {
         // Whatever went wrong, the game is made to end: the window is closed
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        closeWindow();
       }
     });
     int status = -1;
@@ -161,63 +174,89 @@ class WindowGamepad : public ::testing::Test {
   VirtualDisplay display_{1024, 768};
 };
 
-// The rows the ship moves over this time.
-int rowsMovedOver(WatchedDisplay& game, std::chrono::milliseconds wait) {
+// Waits until the game has shown this many more frames; false when it stopped showing them.
+bool waitFrames(const WatchedDisplay& game, int frames) {
+  const int until = game.frames() + frames;
+  return waitUntil([&] { return game.frames() >= until; });
+}
+
+// The rows the ship moves over this many frames.
+int rowsMovedOver(const WatchedDisplay& game, int frames) {
   const int before = game.shipRow().value_or(-100);
-  std::this_thread::sleep_for(wait);
+  EXPECT_TRUE(waitFrames(game, frames)) << "no frames";
   return game.shipRow().value_or(-100) - before;
 }
 
-TEST_F(WindowGamepad, TheDpadAndStickSteerTheButtonsAnswerAndUnpluggingLetsGo) {
+// A game in flight with a pad plugged in.
+bool flyingWith(const VirtualPad& pad, const WatchedDisplay& game) {
+  return pad.plugged() && waitUntil([&] { return game.shipRow().has_value(); });
+}
+
+TEST_F(WindowGamepad, TheDpadHeldSteersARowAFrameAndLetGoItStops) {
   const int status = playWhile([](WatchedDisplay& game) {
     VirtualPad pad;
-    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
-    ASSERT_TRUE(waitUntil([&] { return game.shipRow().has_value(); })) << "no flight";
-
-    // Held for five frame times, the ship moves about five rows; tapped, one
+    ASSERT_TRUE(flyingWith(pad, game)) << SDL_GetError();
     const int start = *game.shipRow();
-    const auto pressed = std::chrono::steady_clock::now();
+    const int pressedAt = game.frames();
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
-    std::this_thread::sleep_for(5 * frameTime);
+    ASSERT_TRUE(waitUntil([&] { return game.shipRow().value_or(start) >= start + 4; }))
+        << "held, it did not steer";
+    EXPECT_LE(game.frames() - pressedAt, 4 + 2) << "slower than a row a frame";
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
-    const auto held = std::chrono::steady_clock::now() - pressed;
-    std::this_thread::sleep_for(2 * frameTime);
-    const int moved = *game.shipRow() - start;
-    const auto heldFrames = static_cast<int>(held / frameTime);
-    EXPECT_GE(moved, heldFrames - 1) << "held " << heldFrames << " frame times";
-    EXPECT_LE(moved, heldFrames + 2) << "held " << heldFrames << " frame times";
-    const int beforeTap = *game.shipRow();
+    ASSERT_TRUE(waitFrames(game, 2));
+    EXPECT_EQ(rowsMovedOver(game, 4), 0) << "let go, it flew on";
+    pad.press(SDL_CONTROLLER_BUTTON_B);  // Escape ends the flight
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowGamepad, ADpadTapMovesTheShipOneRow) {
+  const int status = playWhile([](WatchedDisplay& game) {
+    VirtualPad pad;
+    ASSERT_TRUE(flyingWith(pad, game)) << SDL_GetError();
+    const int before = *game.shipRow();
     pad.press(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    std::this_thread::sleep_for(3 * frameTime);
-    EXPECT_EQ(*game.shipRow() - beforeTap, -1) << "a tap moves the ship one row";
+    ASSERT_TRUE(waitFrames(game, 3));
+    EXPECT_EQ(*game.shipRow() - before, -1);
+    pad.press(SDL_CONTROLLER_BUTTON_B);
+  });
+  EXPECT_EQ(status, 0);
+}
 
-    // Unplugged while it holds the d-pad, the pad lets go: the ship stops
+TEST_F(WindowGamepad, UnpluggedWhileItHoldsTheDpadThePadLetsGo) {
+  const int status = playWhile([](WatchedDisplay& game) {
+    VirtualPad pad;
+    ASSERT_TRUE(flyingWith(pad, game)) << SDL_GetError();
+    const int start = *game.shipRow();
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-    std::this_thread::sleep_for(2 * frameTime);
+    ASSERT_TRUE(waitUntil([&] { return game.shipRow().value_or(start) <= start - 2; }))
+        << "held, it did not steer";
     pad.unplug();
-    std::this_thread::sleep_for(2 * frameTime);
-    EXPECT_EQ(rowsMovedOver(game, 4 * frameTime), 0) << "the ship flew on with its pad unplugged";
+    ASSERT_TRUE(waitFrames(game, 2));
+    EXPECT_EQ(rowsMovedOver(game, 4), 0) << "the ship flew on with its pad unplugged";
+    closeWindow();
+  });
+  EXPECT_EQ(status, 0);
+}
 
-    // Another pad plugged in steers with its stick into the ceiling; at the prompt "y" and Enter fly on
-    VirtualPad another;
-    ASSERT_TRUE(another.plugged()) << SDL_GetError();
-    std::this_thread::sleep_for(frameTime);
-    another.stickY(-30000);
+TEST_F(WindowGamepad, TheStickSteersAndYXAndAAnswerThePrompt) {
+  const int status = playWhile([](WatchedDisplay& game) {
+    VirtualPad pad;
+    ASSERT_TRUE(flyingWith(pad, game)) << SDL_GetError();
+    // Into the ceiling with the stick; at the prompt "y" and Enter fly on
+    pad.stickY(-30000);
     ASSERT_TRUE(waitUntil([&] { return game.shows("Play again?(y/n)"); })) << "no crash";
-    another.stickY(0);
-    std::this_thread::sleep_for(2 * frameTime);
+    pad.stickY(0);
     const std::string atPrompt = game.ceiling();
-    another.press(SDL_CONTROLLER_BUTTON_Y);
-    another.press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(waitUntil([&] { return game.ceiling() != atPrompt; })) << "it did not fly on";
-
+    pad.press(SDL_CONTROLLER_BUTTON_Y);
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(waitUntil([&] { return game.ceiling() != atPrompt; })) << "it did not fly on";
     // Crashed again, "n" and Enter end the game
-    another.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     ASSERT_TRUE(waitUntil([&] { return game.shows("Play again?(y/n)"); })) << "no second crash";
-    another.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
-    std::this_thread::sleep_for(2 * frameTime);
-    another.press(SDL_CONTROLLER_BUTTON_X);
-    another.press(SDL_CONTROLLER_BUTTON_A);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    pad.press(SDL_CONTROLLER_BUTTON_X);
+    pad.press(SDL_CONTROLLER_BUTTON_A);
   });
   EXPECT_EQ(status, 0);
 }

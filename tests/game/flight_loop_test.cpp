@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "console/machine.hpp"
-#include "game/cave_column.hpp"
 #include "game/flight_loop.hpp"
 #include "game/tile_grid.hpp"
 #include "hosts/scripted/scripted_platform.hpp"
 #include "runtime/start_program.hpp"
+#include "tests/game/cave_kinds.hpp"
+#include "tests/support/scripted_game.hpp"
 
 namespace cavedart {
 namespace {
@@ -39,23 +40,9 @@ constexpr std::uint8_t textColors = 0x0F;
 const KeyStroke ctrlC{3, 0x2E};
 const KeyStroke ctrlBreak{0, 0};
 
-Step press(std::uint8_t byte) {
-  return Step{{byte}, {}};
-}
-
-// The typed answer and Enter, as the next steps of the script.
-void scriptAnswer(ScriptedKeyboard& keyboard, std::string_view text) {
-  for (char c : text) keyboard.addCharacter(static_cast<std::uint8_t>(c));
-  keyboard.addCharacter('\r', 0x1C);
-}
-
-// Down held from the start: the ship reaches row 39 in frame 19, and in frame 20 the floor's edge
-// reaches the cell ahead of its lower wing while the other two cells are spaces.
-void scriptDescentToTheFloor(ScriptedKeyboard& keyboard, Step frame20) {
-  keyboard.addStep(press(down));
-  for (int frame = 2; frame <= 19; ++frame) keyboard.addStep({});
-  keyboard.addStep(std::move(frame20));
-}
+using tests::press;
+using tests::scriptAnswer;
+using tests::scriptDescentToTheFloor;
 
 std::string rowText(const TextScreen& screen, int page, int row, int firstColumn = 1, int lastColumn = 40) {
   std::string text;
@@ -106,32 +93,29 @@ struct Flight {
   FlightLoop loop{machine};
 };
 
-// The playfield as the tile grid and the walk give it: one new column a frame, entering at the right.
-class ExpectedCave {
- public:
-  ExpectedCave() {
-    loadTileGrid(grid_);
-    rows_.fill(std::string(40, ' '));
-  }
-  void advance() {
-    for (std::int16_t row = 1; row <= 40; ++row) {
-      std::string& text = rows_[row - 1];
-      text = text.substr(1) + nextColumnChar(row, depth_, grid_, random_);
-    }
-  }
-  std::string rowWithShip(int row, int shipRow, int shipCol) const {
-    std::string text = rows_[row - 1];
-    if (row == shipRow - 1 || row == shipRow + 1) text.replace(shipCol - 2, 2, ">-");
-    if (row == shipRow) text.replace(shipCol - 1, 2, ">>");
-    return text;
-  }
+// How deep the walls of each new column are over the first 45 frames, as the game's random numbers
+// walk from their first seed: five columns at 1, then a step of at most one a column.
+constexpr std::array<int, 45> firstDepths = {1, 1, 1, 1, 1, 2, 1, 2, 3, 4, 3, 3, 4, 5, 5,
+                                             6, 7, 6, 7, 7, 7, 8, 7, 7, 7, 6, 6, 6, 5, 4,
+                                             5, 6, 6, 7, 8, 7, 8, 9, 8, 8, 7, 8, 9, 8, 8};
 
- private:
-  TileGrid grid_;
-  RandomGenerator random_;
-  std::int16_t depth_ = 0;
-  std::array<std::string, 40> rows_;
-};
+// A row of the playfield after `frames` frames as kinds (edge, rock, space; see cave_kinds.hpp): one
+// new column a frame entering at the right, its walls as deep as the table says; the ship over it.
+std::string expectedRowKinds(int frames, int row, int shipRow, int shipCol) {
+  std::string kinds(40, '.');
+  for (int column = 40, frame = frames; column >= 1 && frame >= 1; --column, --frame)
+    kinds[column - 1] = testing::expectedColumnKinds(firstDepths[frame - 1])[row - 1];
+  if (row == shipRow - 1 || row == shipRow + 1) kinds.replace(shipCol - 2, 2, ">-");
+  if (row == shipRow) kinds.replace(shipCol - 1, 2, ">>");
+  return kinds;
+}
+
+// The row's characters as kinds, the ship's kept as they are.
+std::string rowKinds(const std::string& text) {
+  std::string kinds;
+  for (char c : text) kinds += c == '>' || c == '-' ? c : testing::kindOf(static_cast<unsigned char>(c));
+  return kinds;
+}
 
 TEST(FlightLoop, StartUpDrawsOnPageOneAndShowsPageZero) {
   Flight flight;
@@ -146,13 +130,12 @@ TEST(FlightLoop, StartUpDrawsOnPageOneAndShowsPageZero) {
 
 TEST(FlightLoop, CaveEntersFromTheRightAsTheGridAndTheWalkGiveIt) {
   Flight flight;
-  ExpectedCave cave;
   for (int n = 1; n <= 45; ++n) {
     SCOPED_TRACE(::testing::Message() << "frame " << n);
     ASSERT_TRUE(flight.frame());
-    cave.advance();
     for (int row = 1; row <= 40; ++row) {
-      ASSERT_EQ(rowText(flight.screen(), 1, row), cave.rowWithShip(row, 20, 20)) << "row " << row;
+      ASSERT_EQ(rowKinds(rowText(flight.screen(), 1, row)), expectedRowKinds(n, row, 20, 20))
+          << "row " << row;
       ASSERT_EQ(rowText(flight.screen(), 0, row), rowText(flight.screen(), 1, row)) << "row " << row;
       ASSERT_EQ(shownRowText(flight.host.display, row), rowText(flight.screen(), 0, row)) << "row " << row;
     }

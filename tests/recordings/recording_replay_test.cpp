@@ -15,6 +15,7 @@
 #include "recordings/flight_recorder.hpp"
 #include "recordings/flight_replay.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/scripted_game.hpp"
 
 namespace cavedart::platform::recording {
 namespace {
@@ -30,21 +31,7 @@ constexpr std::int64_t frame_ns = 1'000'000'000 / 18;
 const KeyStroke ctrlC{3, 0x2E};
 const KeyStroke unknownExtendedKey{0, 0x99};
 
-Step press(std::uint8_t byte) {
-  return Step{{byte}, {}};
-}
-
-void typeAnswer(ScriptedKeyboard& keyboard, std::string_view text) {
-  for (char c : text) keyboard.addCharacter(static_cast<std::uint8_t>(c));
-  keyboard.addCharacter('\r', 0x1C);
-}
-
-// Down held from the start: the ship crashes into the floor in frame 20, whose sample takes `frame20`.
-void descendToTheFloor(ScriptedKeyboard& keyboard, Step frame20 = {}) {
-  keyboard.addStep(press(down));
-  for (int frame = 2; frame <= 19; ++frame) keyboard.addStep({});
-  keyboard.addStep(std::move(frame20));
-}
+using tests::press;
 
 void flyFramesThenEscape(ScriptedKeyboard& keyboard, int frames) {
   for (int frame = 1; frame < frames; ++frame) keyboard.addStep({});
@@ -226,33 +213,33 @@ const std::vector<GameCase> gameCases = {
     {"EscapeInFlight", [](ScriptedPlatform& host) { flyFramesThenEscape(host.keyboard, 12); }, 0, {}},
     {"CrashFlyOnThenEscape",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard);
-       typeAnswer(host.keyboard, "y");
+       tests::scriptDescentToTheFloor(host.keyboard);
+       tests::scriptAnswer(host.keyboard, "y");
        flyOnThenEscape(host.keyboard, 14);
      },
      0,
      {}},
     {"CrashThenN",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard);
-       typeAnswer(host.keyboard, "n");
+       tests::scriptDescentToTheFloor(host.keyboard);
+       tests::scriptAnswer(host.keyboard, "n");
      },
      0,
      {}},
     {"AnswerEditedInOneBatch",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard);
+       tests::scriptDescentToTheFloor(host.keyboard);
        // typed ahead in one go, then edited: the batches the editor makes depend on what waits together
        host.keyboard.addStep(Step{{}, {{'x', 0}, {'y', 0}, {'z', 0}, {0, 0x47}, {0, 0x53}, {8, 0x0E}}});
        host.keyboard.addStep(Step{{}, {{0x07, 0x22}}});  // a beep
-       typeAnswer(host.keyboard, "");
+       tests::scriptAnswer(host.keyboard, "");
        flyOnThenEscape(host.keyboard, 12);
      },
      0,
      {}},
     {"BreakAtThePromptThenTheReturnPrompt",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard);
+       tests::scriptDescentToTheFloor(host.keyboard);
        host.keyboard.addStep(Step{{}, {ctrlC}});
        host.keyboard.addCharacter(' ');
      },
@@ -260,8 +247,8 @@ const std::vector<GameCase> gameCases = {
      {}},
     {"KeysBehindAnUnknownKeyInTheCrashingFrameReachThePrompt",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard, Step{{}, {unknownExtendedKey, {'n', 0x31}}});
-       typeAnswer(host.keyboard, "");
+       tests::scriptDescentToTheFloor(host.keyboard, Step{{}, {unknownExtendedKey, {'n', 0x31}}});
+       tests::scriptAnswer(host.keyboard, "");
      },
      0,
      {}},
@@ -277,8 +264,8 @@ const std::vector<GameCase> gameCases = {
      25},
     {"EndedBySignalAtThePrompt",
      [](ScriptedPlatform& host) {
-       descendToTheFloor(host.keyboard);
-       typeAnswer(host.keyboard, "y");
+       tests::scriptDescentToTheFloor(host.keyboard);
+       tests::scriptAnswer(host.keyboard, "y");
        flyOnThenEscape(host.keyboard, 40);
      },
      143, 24},
@@ -341,15 +328,15 @@ TEST(Replay, EscapeFromThePlayerStopsItWithStatusZero) {
 
 TEST(Replay, AWaitAtThePromptLastsTheRecordedTimeInHostFrames) {
   const Recorded original = record([](ScriptedPlatform& host) {
-    descendToTheFloor(host.keyboard);
-    typeAnswer(host.keyboard, "n");
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "n");
   });
   // Each wait looks at the clock twice, 40 ms apart: two keys at the prompt make two waits of 40 ms,
   // under a frame each at 18 a second, and the first waits one frame (rounded up from 0.72).
   const Flight flight = flightOf(original.text);
   std::int64_t waited_ms = 0;
-  for (const FlightStep& step : flight.steps) {
-    if (const Wait* wait = std::get_if<Wait>(&step)) waited_ms += wait->wait_ms;
+  for (FlightSteps steps(flight); const FlightStep* step = steps.current(); steps.advance()) {
+    if (const Wait* wait = std::get_if<Wait>(step)) waited_ms += wait->wait_ms;
   }
   EXPECT_EQ(waited_ms, 80);
   PacingKeyboard pacing;
@@ -357,10 +344,27 @@ TEST(Replay, AWaitAtThePromptLastsTheRecordedTimeInHostFrames) {
   EXPECT_EQ(pacing.samples(), 20 + 2);
 }
 
+TEST(Replay, WaitsTooLongToAddUpStillLastUntilEscape) {
+  const Recorded original = record([](ScriptedPlatform& host) {
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "n");
+  });
+  // Ten of the longest waits in a row at the prompt: their sum in nanoseconds is far past what an
+  // integer holds, and once overflowed the replay passed over the wait
+  std::string text = original.text;
+  const std::size_t wait = text.find("\nw ") + 1;
+  std::string tenLongest;
+  for (int time = 0; time < 10; ++time) tenLongest += "w 1000000000000\n";
+  text.replace(wait, text.find('\n', wait) + 1 - wait, tenLongest);
+  PacingKeyboard pacing(30);
+  EXPECT_EQ(replay(text, pacing).status, 0);
+  EXPECT_EQ(pacing.samples(), 30);
+}
+
 TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {
   const Recorded original = record([](ScriptedPlatform& host) {
-    descendToTheFloor(host.keyboard);
-    typeAnswer(host.keyboard, "y");
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "y");
     flyOnThenEscape(host.keyboard, 12);
   });
   EXPECT_EQ(flightLengths(flightOf(original.text)), (std::vector<std::uint64_t>{20, 12}));
@@ -386,8 +390,8 @@ TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {
 
 TEST(LongestFlight, EndedAtThePromptAfterItIsTheWholeGame) {
   const Recorded original = record([](ScriptedPlatform& host) {
-    descendToTheFloor(host.keyboard);
-    typeAnswer(host.keyboard, "n");
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "n");
   });
   EXPECT_EQ(original.longestFlight, 20u);
   EXPECT_EQ(original.longestFlightText, original.text);
@@ -395,8 +399,8 @@ TEST(LongestFlight, EndedAtThePromptAfterItIsTheWholeGame) {
 
 TEST(LongestFlight, ALaterLongerFlightIsTheWholeGame) {
   const Recorded original = record([](ScriptedPlatform& host) {
-    descendToTheFloor(host.keyboard);
-    typeAnswer(host.keyboard, "y");
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "y");
     flyOnThenEscape(host.keyboard, 30);
   });
   EXPECT_EQ(original.longestFlight, 30u);
@@ -404,8 +408,8 @@ TEST(LongestFlight, ALaterLongerFlightIsTheWholeGame) {
 }
 
 void crashFlyOnThenEscape(ScriptedPlatform& host, int framesFlownOn) {
-  descendToTheFloor(host.keyboard);
-  typeAnswer(host.keyboard, "y");
+  tests::scriptDescentToTheFloor(host.keyboard);
+  tests::scriptAnswer(host.keyboard, "y");
   flyOnThenEscape(host.keyboard, framesFlownOn);
 }
 

@@ -201,9 +201,17 @@ TEST(PageDots, TheBorderFillsEverythingOutsideTheRows) {
     int expected;
   };
   const Case cases[] = {
-      {"40 x 43: the border and the 6 lines below the rows", 40, 43, 4, 4},
-      {"80 x 25: 150 lines below the rows", 80, 25, 2, 2},
-      {"only the low 4 bits of the border colour count", 40, 43, 0x1E, 14},
+      {.name = "40 x 43: the border and the 6 lines below the rows",
+       .columns = 40,
+       .rows = 43,
+       .border = 4,
+       .expected = 4},
+      {.name = "80 x 25: 150 lines below the rows", .columns = 80, .rows = 25, .border = 2, .expected = 2},
+      {.name = "only the low 4 bits of the border colour count",
+       .columns = 40,
+       .rows = 43,
+       .border = 0x1E,
+       .expected = 14},
   };
   Font font = testFont();
   for (const Case& test : cases) {
@@ -551,10 +559,10 @@ TEST(PageDots, PagesOfOtherShapesDrawWhatFits) {
     std::size_t cells;
   };
   const Case cases[] = {
-      {"no columns", 0, 43, 0},
-      {"more rows than the 350 lines hold", 40, 50, 40 * 50},
-      {"more columns than the 640 dots hold", 100, 43, 100 * 43},
-      {"fewer cells than the geometry", 40, 43, 100},
+      {.name = "no columns", .columns = 0, .rows = 43, .cells = 0},
+      {.name = "more rows than the 350 lines hold", .columns = 40, .rows = 50, .cells = 40 * 50},
+      {.name = "more columns than the 640 dots hold", .columns = 100, .rows = 43, .cells = 100 * 43},
+      {.name = "fewer cells than the geometry", .columns = 40, .rows = 43, .cells = 100},
   };
   Font font = testFont();
   for (const Case& test : cases) {

@@ -4,7 +4,7 @@
 // PC's typematic for a held one (keyboard/controls/).
 
 import * as program from './program.js';
-import { startSound } from './sound.js';
+import { startSoundFromPad } from './sound.js';
 
 // In the order of Control (keyboard/controls/controls.hpp)
 const controlIndex = { up: 0, down: 1, left: 2, right: 3, escape: 4, enter: 5, yes: 6, no: 7, pause: 8 };
@@ -13,7 +13,6 @@ const keyAction = { press: 0, release: 2 };
 
 function toProgram(name, types, values) {
   if (!program.running()) return;
-  startSound();
   program.call(name, types, values);
 }
 
@@ -21,6 +20,8 @@ function toProgram(name, types, values) {
 function setUpButtons(controlsArea) {
   // The control each pointer holds now, by its pointerId: several fingers hold several at once.
   const pointersHolding = new Map();
+  // The pointers that went down on a control and are down still, on a control or between them.
+  const pointersDown = new Set();
 
   function holdWith(pointer, control, button) {
     const held = pointersHolding.get(pointer);
@@ -41,39 +42,56 @@ function setUpButtons(controlsArea) {
       event.preventDefault();
       // A touch keeps to the control it began on unless let go: then a finger that slides off lets go
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      pointersDown.add(event.pointerId);
       holdWith(event.pointerId, control, button);
     });
-    // A finger that slides onto another arrow holds that one
+    // A finger that slides onto another control holds that one: it left the one before first
     button.addEventListener('pointerenter', (event) => {
-      if (event.buttons !== 0 && pointersHolding.has(event.pointerId)) holdWith(event.pointerId, control, button);
+      if (pointersDown.has(event.pointerId)) holdWith(event.pointerId, control, button);
     });
-    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
-      button.addEventListener(type, (event) => {
-        if (pointersHolding.get(event.pointerId) === button) holdWith(event.pointerId, control, null);
-      });
-    }
+    button.addEventListener('pointerleave', (event) => {
+      if (pointersHolding.get(event.pointerId) === button) holdWith(event.pointerId, control, null);
+    });
+  }
+  // Let go anywhere, the pointer holds nothing
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(type, (event) => {
+      if (!pointersDown.delete(event.pointerId)) return;
+      const held = pointersHolding.get(event.pointerId);
+      if (held) holdWith(event.pointerId, held.dataset.control, null);
+    });
   }
   controlsArea.addEventListener('contextmenu', (event) => event.preventDefault());
 }
 
-// The answers at the prompt: each typed as its key and Enter.
+// The answers at the prompt: each typed as its key and Enter, at the press, since a second finger's
+// tap while another holds an arrow makes no click; a keyboard's Enter or Space on one clicks it.
 function setUpAnswers(answers, playArea) {
   for (const button of answers.querySelectorAll('[data-answer]')) {
-    button.addEventListener('click', () => {
+    const answer = () => {
       for (const control of [button.dataset.answer, 'enter']) {
         toProgram('cavedart_type_control', ['number'], [controlIndex[control]]);
       }
       playArea.focus();
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      answer();
+    });
+    button.addEventListener('click', (event) => {
+      if (event.detail === 0) answer();
     });
   }
 }
 
 // The phone's own keyboard: what it types into the hidden field becomes key presses, and the field
 // stays empty.
-function setUpTyping(typingField) {
+function setUpTyping(typingField, playArea) {
   function tapKey(code) {
     toProgram('cavedart_key', ['string', 'number', 'number'], [code, keyAction.press, 0]);
     toProgram('cavedart_key', ['string', 'number', 'number'], [code, keyAction.release, 0]);
+    // The answer is given: the phone's keyboard closes, and the game's keys go to the game again
+    if (code === 'Enter') playArea.focus();
   }
 
   function typeText(text) {
@@ -128,6 +146,7 @@ function setUpPads() {
       });
       const reading = [buttons, pad.axes[0] || 0, pad.axes[1] || 0];
       if (String(reading) === String(padsRead.get(pad.index))) continue;
+      if (buttons & ~(padsRead.get(pad.index)?.[0] ?? 0)) startSoundFromPad();
       padsRead.set(pad.index, reading);
       sendPad(pad.index, reading);
     }
@@ -170,7 +189,7 @@ export function setUpControls(playArea) {
   const answers = document.getElementById('answers');
   setUpButtons(document.getElementById('controls'));
   setUpAnswers(answers, playArea);
-  setUpTyping(document.getElementById('typing'));
+  setUpTyping(document.getElementById('typing'), playArea);
   setUpPads();
   setUpShowing(playArea);
   const pauseButton = document.querySelector('[data-control=pause]');

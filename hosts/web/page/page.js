@@ -2,7 +2,7 @@
 // its dots and its end. The program calls the methods of `page` (hosts/web/page_bridge.cpp).
 
 import * as program from './program.js';
-import { beep, startSound } from './sound.js';
+import { beep } from './sound.js';
 import { setUpControls } from './controls.js';
 import * as flights from './flights.js';
 import { pauseWhenHidden } from './settings.js';
@@ -17,6 +17,13 @@ const keyAction = { press: 0, repeat: 1, release: 2 };
 
 let image = null;
 let locksKnown = false;
+let drawn = false;
+// The play area's size, as the program asks for it every frame: read when it changes, not each time
+let playAreaSize = { width: playArea.clientWidth, height: playArea.clientHeight };
+new ResizeObserver(() => {
+  playAreaSize = { width: playArea.clientWidth, height: playArea.clientHeight };
+  program.wake();
+}).observe(playArea);
 
 const controls = setUpControls(playArea);
 
@@ -30,19 +37,25 @@ const page = {
     locksKnown = false;
   },
 
-  putDots(buffer, address, width, height, x, y, w, h) {
-    if (image === null || image.data.buffer !== buffer) {
+  // The play area's pixels as the program drew them; the canvas holds the picture's part, from (left, top).
+  putPixels(buffer, address, width, height, left, top, x, y, w, h) {
+    const { data } = image ?? {};
+    if (data?.buffer !== buffer || data.byteOffset !== address || image.width !== width || image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
     }
-    context.putImageData(image, 0, 0, x, y, w, h);
-    if (performance.getEntriesByName('first-frame').length === 0) performance.mark('first-frame');
+    context.putImageData(image, -left, -top, x, y, w, h);
+    if (!drawn) performance.mark('first-frame');
+    drawn = true;
   },
 
   size() {
-    return { width: playArea.clientWidth, height: playArea.clientHeight };
+    return playAreaSize;
   },
 
+  // A canvas pixel to a CSS pixel, as the program drew them: the browser stretches nothing.
   placeCanvas(x, y, w, h) {
+    canvas.width = w;
+    canvas.height = h;
     Object.assign(canvas.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
   },
 
@@ -85,10 +98,15 @@ function howItEnded(status) {
 }
 
 function showEnd(text) {
+  document.body.classList.add('ended');
   statusLine.textContent = text + ' ';
   const again = document.createElement('button');
   again.textContent = 'Play again';
-  again.addEventListener('click', () => {
+  // Only a tap that began on it: the one that ended the game may end where this comes
+  let pressed = false;
+  again.addEventListener('pointerdown', () => (pressed = true));
+  again.addEventListener('click', (event) => {
+    if (!pressed && event.detail !== 0) return;
     // A page that never drew was refused its address: the next game takes the default pace
     const address = new URL(location.href);
     if (performance.getEntriesByName('first-frame').length === 0) address.searchParams.delete('fps');
@@ -110,7 +128,6 @@ function onKey(event, action) {
   if (!program.running() || event.code === '') return;
   // No browser shortcut while the game has the focus: every key is the game's.
   event.preventDefault();
-  startSound();
   if (!locksKnown) {
     program.call(
       'cavedart_locks',
@@ -142,8 +159,9 @@ document.addEventListener('visibilitychange', () => {
   program.keepRecording();
   if (program.running() && pauseWhenHidden()) program.call('cavedart_page_hidden', [], []);
 });
+// The picture's box changes with the window, a phone turned, or the words around it
+new ResizeObserver(() => program.wake()).observe(playArea);
 window.addEventListener('pagehide', program.keepRecording);
-window.addEventListener('resize', program.wake);
 
 // Kept for playing offline where the browser allows it (https, or a server on this machine); the
 // worker is checked past the HTTP cache, so that a new version on the host is found at the next visit

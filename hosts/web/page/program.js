@@ -24,9 +24,22 @@ export function wake() {
 // The program's wait: `timeout_ms` long, for ever when negative, or until woken.
 export function wait(timeout_ms) {
   return new Promise((resolve) => {
-    const timer = timeout_ms >= 0 ? setTimeout(wake, timeout_ms) : null;
+    let timer = null;
+    let refresh = null;
+    if (timeout_ms >= 0) {
+      timer = setTimeout(wake, timeout_ms);
+      // A touch on the controls can hold a timer back by a frame or two of the game, and the frames
+      // after it then come in a burst the screen never shows; the screen's refresh is not held back.
+      const due_ms = performance.now() + timeout_ms;
+      const look = () => {
+        if (performance.now() >= due_ms) wake();
+        else refresh = requestAnimationFrame(look);
+      };
+      refresh = requestAnimationFrame(look);
+    }
     wakeProgram = () => {
-      if (timer !== null) clearTimeout(timer);
+      clearTimeout(timer);
+      cancelAnimationFrame(refresh);
       resolve();
     };
   });

@@ -141,11 +141,23 @@ TEST(ReleaseInference, LetGoTheShipStopsWithinAFrame) {
     std::vector<std::int64_t> lateness_ms;
     int maxFramesLate;
   } cases[] = {
-      {"xterm as measured: 660 ms, then 25 a second", 660, 40, {0, 1, 0}, 1},
-      {"a quick keyboard: 250 ms, then 30 a second", 250, 33, {0}, 1},
-      {"40 a second", 400, 25, {0}, 1},
-      {"20 a second", 500, 50, {0}, 2},
-      {"repeats up to 10 ms late", 600, 40, {0, 10, 3, 0, 10, 6}, 2},
+      {.name = "xterm as measured: 660 ms, then 25 a second",
+       .delay_ms = 660,
+       .interval_ms = 40,
+       .lateness_ms = {0, 1, 0},
+       .maxFramesLate = 1},
+      {.name = "a quick keyboard: 250 ms, then 30 a second",
+       .delay_ms = 250,
+       .interval_ms = 33,
+       .lateness_ms = {0},
+       .maxFramesLate = 1},
+      {.name = "40 a second", .delay_ms = 400, .interval_ms = 25, .lateness_ms = {0}, .maxFramesLate = 1},
+      {.name = "20 a second", .delay_ms = 500, .interval_ms = 50, .lateness_ms = {0}, .maxFramesLate = 2},
+      {.name = "repeats up to 10 ms late",
+       .delay_ms = 600,
+       .interval_ms = 40,
+       .lateness_ms = {0, 10, 3, 0, 10, 6},
+       .maxFramesLate = 2},
   };
   for (const Case& c : cases) {
     for (std::int64_t release_ms = 1500; release_ms < 1500 + c.interval_ms; ++release_ms) {
