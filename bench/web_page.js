@@ -14,7 +14,7 @@ const os = require('os');
 const path = require('path');
 const { Browser, sleep, until } = require('../tests/browser/page_driver');
 
-const measure_s = 5;
+const measure_s = 10;
 // A slow mobile network: 400 kbit/s down, 400 ms round trip, and a phone's CPU four times slower
 const slowPhone = {
   network: { latency: 400, downloadThroughput: 400000 / 8, uploadThroughput: 400000 / 8 },

@@ -519,7 +519,8 @@ async function runScenario(scenarios, script) {
   if (failure) throw failure;
 }
 
-// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick.
+// A gamepad the page's poll finds in place of a real one: the test sets its buttons and stick, and
+// the page hears of it as of a pad the browser has found.
 const stubbedGamepads = `(() => {
   window.testPads = [];
   window.setTestPad = (pressed, axes = [0, 0]) => {
