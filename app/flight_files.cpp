@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,12 +21,6 @@ using namespace platform::recording;
 
 std::optional<std::string> keptPath() {
   return longestFlightPath(platform::environmentValue("XDG_STATE_HOME"), platform::environmentValue("HOME"));
-}
-
-std::int64_t steadyNow_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 // A recording file, the longest flight in the state folder, and the messages on standard error.
@@ -89,7 +82,7 @@ int FlightFiles::gameEnded(const FlightRecorder* recorder, int exitStatus) {
 
 std::unique_ptr<FlightSession> openFlightSession(const HostOptions& options) {
   auto files = std::make_unique<FlightFiles>();
-  std::int64_t frame_ns = options.frame_ns;
+  platform::Nanoseconds frameTime = options.frameTime;
   std::optional<Flight> replay;
   std::string path = options.replayPath;
   if (options.replayLongest) {
@@ -114,7 +107,7 @@ std::unique_ptr<FlightSession> openFlightSession(const HostOptions& options) {
     }
     replay = std::get<Flight>(std::move(flight));
     files->replayPath = path;
-    if (!options.paceAsked) frame_ns = replay->header.frame_ns;
+    if (!options.paceAsked) frameTime = replay->header.frameTime;
   }
   if (!options.recordPath.empty()) {
     std::string problem;
@@ -126,7 +119,8 @@ std::unique_ptr<FlightSession> openFlightSession(const HostOptions& options) {
     }
     files->recordFile.emplace(std::move(*file));
   }
-  return std::make_unique<FlightSession>(frame_ns, std::move(replay), std::move(files), &steadyNow_ms);
+  return std::make_unique<FlightSession>(frameTime, std::move(replay), std::move(files),
+                                         &platform::steadyNow);
 }
 
 }  // namespace cavedart::app

@@ -17,7 +17,7 @@ int FlightSession::run(const platform::Platform& host) {
       return runProgram(platform::Platform{host.display, *replaying_, *replaying_, host.traps}, &flightLoop);
     }
     recorder_.emplace(host.keyboard, host.streams,
-                      FlightRecorder::headerOf(host.keyboard, host.streams, version, frame_ns_), now_ms_,
+                      FlightRecorder::headerOf(host.keyboard, host.streams, version, frameTime_), now_,
                       keeping_->recordingOutput());
     return runProgram(platform::Platform{host.display, *recorder_, *recorder_, host.traps}, &flightLoop);
   } catch (const platform::HostEnded& ended) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "frame_handling/host_clock.hpp"
 #include "platform/platform.hpp"
 #include "recordings/flight_reader.hpp"
 #include "recordings/flight_recorder.hpp"
@@ -33,20 +34,20 @@ class FlightKeeping {
 // longest flight), or replayed from a recording.
 class FlightSession {
  public:
-  // At the pace `frame_ns`, replaying `replay`, or recording a game where there is none, with the
-  // waits timed by the host's steady clock `now_ms`.
-  FlightSession(std::int64_t frame_ns, std::optional<platform::recording::Flight> replay,
-                std::unique_ptr<FlightKeeping> keeping, platform::recording::FlightRecorder::Clock now_ms)
-      : frame_ns_(frame_ns),
+  // At the pace `frameTime`, replaying `replay`, or recording a game where there is none, with the
+  // waits timed by the host's steady clock `now`.
+  FlightSession(platform::Nanoseconds frameTime, std::optional<platform::recording::Flight> replay,
+                std::unique_ptr<FlightKeeping> keeping, platform::Clock now)
+      : frameTime_(frameTime),
         replay_(std::move(replay)),
         keeping_(std::move(keeping)),
-        now_ms_(std::move(now_ms)) {}
+        now_(std::move(now)) {}
   // What recorder and replay hold refers to the session: it stays where it was made.
   FlightSession(const FlightSession&) = delete;
   FlightSession& operator=(const FlightSession&) = delete;
 
   // The pace the host keeps, and the one it records.
-  std::int64_t frame_ns() const { return frame_ns_; }
+  platform::Nanoseconds frameTime() const { return frameTime_; }
 
   // Runs the game on the host's keyboard and streams, recorded or replayed; the exit status. What is
   // to be said of a recording that does not fit the game waits for finish().
@@ -61,10 +62,10 @@ class FlightSession {
   int finish(int exitStatus);
 
  private:
-  std::int64_t frame_ns_;
+  platform::Nanoseconds frameTime_;
   std::optional<platform::recording::Flight> replay_;
   std::unique_ptr<FlightKeeping> keeping_;
-  platform::recording::FlightRecorder::Clock now_ms_;
+  platform::Clock now_;
   std::optional<platform::recording::FlightRecorder> recorder_;
   std::optional<platform::recording::FlightReplay> replaying_;
 };

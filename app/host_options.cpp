@@ -98,12 +98,12 @@ std::optional<std::string> apply(int id, std::string_view value, HostOptions& op
       options.action = HostOptions::Action::version;
       break;
     case fpsId: {
-      std::optional<std::int64_t> frame_ns = platform::frameTimeOf(value);
-      if (!frame_ns) {
+      std::optional<platform::Nanoseconds> frameTime = platform::frameTimeOf(value);
+      if (!frameTime) {
         return "--fps takes a whole number from 1 to " + std::to_string(maxFramesPerSecond) + ", not '" +
                std::string(value) + "'";
       }
-      options.frame_ns = *frame_ns;
+      options.frameTime = *frameTime;
       options.paceAsked = true;
       break;
     }

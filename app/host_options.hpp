@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +17,7 @@ enum class HostChoice { automatic, window, terminal };
 struct HostOptions {
   enum class Action { play, help, version, usageError };
   Action action = Action::play;
-  std::int64_t frame_ns = platform::frameTime_ns(platform::defaultFramesPerSecond);  // the pace
+  platform::Nanoseconds frameTime = platform::frameTimeAt(platform::defaultFramesPerSecond);  // the pace
   HostChoice host = HostChoice::automatic;
   bool fullscreen = false;
   std::string fontPath;            // the window's font; empty: the default

@@ -99,7 +99,7 @@ int playOnTerminal(FlightSession& session, int terminal, const TerminalTraits& t
   try {
     TerminalHost host(
         HostFiles{terminal, STDIN_FILENO, STDOUT_FILENO},
-        HostSettings{.frame_ns = session.frame_ns(),
+        HostSettings{.frameTime = session.frameTime(),
                      .traits = traits,
                      .cellColumns = options.cellColumns,
                      .choices = {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}});

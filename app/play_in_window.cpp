@@ -44,7 +44,7 @@ int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
   try {
     window::WindowHost host(
         font,
-        window::WindowSettings{session.frame_ns(),
+        window::WindowSettings{session.frameTime(),
                                options.fullscreen,
                                {.quiet = options.quiet, .pauseWhenAway = options.pauseWhenAway}},
         window::StreamFiles{STDIN_FILENO, STDOUT_FILENO});

@@ -87,12 +87,11 @@ std::variant<std::optional<recording::Flight>, std::string> flightOfThePage() {
 
 // The game on the page, played and recorded, or replayed: its exit status.
 int playOnPage(const PageOptions& options, const dots::Font& font, std::optional<recording::Flight> replay) {
-  const std::int64_t frame_ns = replay && !options.paceAsked ? replay->header.frame_ns : options.frame_ns;
-  FlightSession session(frame_ns, std::move(replay), std::make_unique<PageKeeping>(),
-                        [] { return static_cast<std::int64_t>(pageNow_ms()); });
+  const Nanoseconds frameTime = replay && !options.paceAsked ? replay->header.frameTime : options.frameTime;
+  FlightSession session(frameTime, std::move(replay), std::make_unique<PageKeeping>(), &pageNow);
   int status = 0;
   {
-    WebHost host(font, session.frame_ns());
+    WebHost host(font, session.frameTime());
     WebFaultTraps traps;
     sessionInPlay = &session;
     status = session.run(host.platform(traps));

@@ -42,7 +42,7 @@ double deliveredRate(int fps, int seconds) {
   double rate = 0;
   {
     HostSettings settings;
-    settings.frame_ns = 1'000'000'000 / fps;
+    settings.frameTime = frameTimeAt(fps);
     settings.query_timeout_ms = 10;
     TerminalHost host(HostFiles{slave, slave, slave, slave}, settings);
     std::vector<Cell> cells(40 * 43, Cell{' ', 0x0A});

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
+
+#include "frame_handling/host_clock.hpp"
 
 namespace cavedart::platform {
 
@@ -10,21 +11,19 @@ namespace cavedart::platform {
 // host's own steady clock; none: nothing is due before an event comes.
 class NextWake {
  public:
-  using Time = std::chrono::nanoseconds;
-
-  NextWake& notAfter(std::optional<Time> at) {
+  NextWake& notAfter(std::optional<Nanoseconds> at) {
     if (at && (!at_ || *at < *at_)) at_ = at;
     return *this;
   }
-  std::optional<Time> at() const { return at_; }
+  std::optional<Nanoseconds> at() const { return at_; }
   // How long from `now` until then, never less than nothing.
-  std::optional<Time> after(Time now) const {
+  std::optional<Nanoseconds> after(Nanoseconds now) const {
     if (!at_) return std::nullopt;
-    return *at_ > now ? *at_ - now : Time::zero();
+    return *at_ > now ? *at_ - now : Nanoseconds::zero();
   }
 
  private:
-  std::optional<Time> at_;
+  std::optional<Nanoseconds> at_;
 };
 
 }  // namespace cavedart::platform

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "frame_handling/host_clock.hpp"
 #include "platform/keyboard_device.hpp"
 
 namespace cavedart::platform::recording {
@@ -25,8 +26,8 @@ inline constexpr std::int64_t longestWait_ms = 1'000'000'000'000;
 
 // What a recording says about the game before its first step.
 struct FlightHeader {
-  std::string programVersion;                  // no control characters
-  std::int64_t frame_ns = 1'000'000'000 / 18;  // the pace it was played at
+  std::string programVersion;                 // no control characters
+  Nanoseconds frameTime{1'000'000'000 / 18};  // the pace it was played at
   std::uint8_t startScanByte = 0x9C;
   bool inputRedirected = false;
   bool outputRedirected = false;

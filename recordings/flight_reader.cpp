@@ -322,9 +322,9 @@ std::variant<Flight, FlightProblem> readFlight(std::string_view text) {
                       ", newer than this program reads (" + std::to_string(flightFormat) + ")"};
     }
     flight.header.programVersion = versionIn(wholeLine(lines));
-    flight.header.frame_ns =
-        static_cast<std::int64_t>(numberIn(headerValue(wholeLine(lines), "frame_ns"), shortestFrame_ns,
-                                           longestFrame_ns, "a frame time in nanoseconds"));
+    flight.header.frameTime =
+        Nanoseconds(numberIn(headerValue(wholeLine(lines), "frame_ns"), shortestFrame_ns, longestFrame_ns,
+                             "a frame time in nanoseconds"));
     flight.header.startScanByte = scanByteIn(headerValue(wholeLine(lines), "start"));
     flight.header.inputRedirected = redirectionIn(wholeLine(lines), "input");
     flight.header.outputRedirected = redirectionIn(wholeLine(lines), "output");

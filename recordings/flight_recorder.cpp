@@ -1,5 +1,6 @@
 #include "recordings/flight_recorder.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace cavedart::platform::recording {
@@ -15,19 +16,19 @@ void FlightRecorder::Tee::keyStroke(const KeyStroke& stroke) {
 }
 
 FlightHeader FlightRecorder::headerOf(const KeyboardDevice& keyboard, const StandardStreams& streams,
-                                      std::string programVersion, std::int64_t frame_ns) {
+                                      std::string programVersion, Nanoseconds frameTime) {
   return FlightHeader{.programVersion = std::move(programVersion),
-                      .frame_ns = frame_ns,
+                      .frameTime = frameTime,
                       .startScanByte = keyboard.startScanByte(),
                       .inputRedirected = !streams.inputIsConsole(),
                       .outputRedirected = !streams.outputIsConsole()};
 }
 
 FlightRecorder::FlightRecorder(KeyboardDevice& keyboard, StandardStreams& streams, const FlightHeader& header,
-                               Clock now_ms, FlightWriter::Output output, std::size_t mostHeld_bytes)
+                               Clock now, FlightWriter::Output output, std::size_t mostHeld_bytes)
     : keyboard_(keyboard),
       streams_(streams),
-      now_ms_(std::move(now_ms)),
+      now_(std::move(now)),
       output_(std::move(output)),
       mostHeld_bytes_(mostHeld_bytes),
       writer_(header, [this](std::string_view line) { append(line); }),
@@ -76,9 +77,9 @@ void FlightRecorder::pollAtSample(KeyboardSink& sink) {
 }
 
 void FlightRecorder::waitForInput() {
-  const std::int64_t start_ms = now_ms_();
+  const Nanoseconds start = now_();
   keyboard_.waitForInput();
-  writer_.waited(now_ms_() - start_ms);
+  writer_.waited(std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start).count());
   // Only a prompt waits: the flight before it has ended
   if (flight_frames_ > best_frames_) {
     best_frames_ = flight_frames_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_handling/host_clock.hpp"
 #include "platform/keyboard_device.hpp"
 #include "platform/standard_streams.hpp"
 #include "recordings/flight_writer.hpp"
@@ -19,12 +20,10 @@ namespace cavedart::platform::recording {
 // however long the game and whatever is typed.
 class FlightRecorder final : public KeyboardDevice, public StandardStreams {
  public:
-  using Clock = std::function<std::int64_t()>;  // a steady clock, in milliseconds
-
   // Some fifteen hours of the busiest flight.
   static constexpr std::size_t defaultMostHeld_bytes = 1 << 20;
 
-  FlightRecorder(KeyboardDevice& keyboard, StandardStreams& streams, const FlightHeader& header, Clock now_ms,
+  FlightRecorder(KeyboardDevice& keyboard, StandardStreams& streams, const FlightHeader& header, Clock now,
                  FlightWriter::Output output, std::size_t mostHeld_bytes = defaultMostHeld_bytes);
 
   std::uint8_t startScanByte() const override { return keyboard_.startScanByte(); }
@@ -56,7 +55,7 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
 
   // The header of a recording made now on these.
   static FlightHeader headerOf(const KeyboardDevice& keyboard, const StandardStreams& streams,
-                               std::string programVersion, std::int64_t frame_ns);
+                               std::string programVersion, Nanoseconds frameTime);
 
  private:
   // Gathers what a poll hands over, passing it on at once.
@@ -78,7 +77,7 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
 
   KeyboardDevice& keyboard_;
   StandardStreams& streams_;
-  Clock now_ms_;
+  Clock now_;
   FlightWriter::Output output_;
   std::size_t mostHeld_bytes_;
   // The whole recording so far while it fits; after that only the longest flight's, up to bestCut_.

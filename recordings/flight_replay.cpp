@@ -1,6 +1,7 @@
 #include "recordings/flight_replay.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/host_ended.hpp"
@@ -100,7 +101,8 @@ void FlightReplay::waitForInput() {
   // The recorded time, in frames of the recorded pace, each of which the host waits at its own pace;
   // at the end of the recording too, so the prompt a recording ends at stays as long as it did. A
   // recorded wait lasts a frame at least, so that the host shows what the player saw while waiting.
-  std::int64_t frames = (wait_ms_ * 1'000'000 + flight_.header.frame_ns / 2) / flight_.header.frame_ns;
+  const Nanoseconds frameTime = flight_.header.frameTime;
+  std::int64_t frames = (Nanoseconds(std::chrono::milliseconds(wait_ms_)) + frameTime / 2) / frameTime;
   if (waitPending_ && frames == 0) frames = 1;
   wait_ms_ = 0;
   waitPending_ = false;

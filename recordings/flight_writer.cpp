@@ -28,7 +28,7 @@ std::string strokesText(std::span<const KeyStroke> strokes) {
 FlightWriter::FlightWriter(const FlightHeader& header, Output output) : output_(std::move(output)) {
   std::string text = std::string(magic) + std::to_string(flightFormat) + "\n";
   text += "version " + header.programVersion + "\n";
-  text += "frame_ns " + std::to_string(header.frame_ns) + "\n";
+  text += "frame_ns " + std::to_string(header.frameTime.count()) + "\n";
   text += "start ";
   appendHex(text, header.startScanByte);
   text += "\ninput ";

@@ -3,23 +3,23 @@
 #include "process/write_all.hpp"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <span>
 
+#include "frame_handling/host_clock.hpp"
 #include "hosts/terminal/keys/key_decoder.hpp"
 #include "hosts/terminal/tty.hpp"
 
 namespace cavedart::platform::terminal {
 namespace {
 
+// The key decoder counts in whole milliseconds.
 std::int64_t now_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow()).count();
 }
 
 class Discard final : public KeyboardSink {

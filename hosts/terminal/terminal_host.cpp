@@ -34,19 +34,11 @@ constexpr std::string_view titlePush = "\x1b[22;2t";
 constexpr std::string_view titlePop = "\x1b[23;2t";
 // What a terminal that has answered before takes at the most to answer again
 constexpr std::int64_t drainTimeout_ms = 100;
-constexpr std::int64_t nsPerMs = 1'000'000;
-constexpr std::int64_t nsPerSecond = 1'000'000'000;
 // A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
 constexpr std::size_t terminalPiece = 4096;
 constexpr int terminalPiecesPerWake = 16;
 // A terminal that takes none of the last words in this time has stopped reading.
 constexpr std::chrono::milliseconds leavingPatience{300};
-
-std::int64_t clock_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * nsPerSecond + now.tv_nsec;
-}
 
 [[noreturn]] void terminalGone() {
   throw HostEnded{terminalGoneStatus};
@@ -62,8 +54,8 @@ TerminalHost::TerminalHost(HostFiles files, HostSettings settings)
       decoder_(suspendKey_),
       presenter_(settings.traits, settings.cellColumns),
       writer_(files.terminal),
-      now_ns_(clock_ns()),
-      pace_(settings.frame_ns, now_ns_) {
+      now_(steadyNow()),
+      pace_(settings.frameTime, now_) {
   if (tcgetattr(files_.terminal, &saved_) != 0) throw TerminalUnavailable("it is not a terminal");
   inputIsConsole_ = isSameTerminal(files_.input, files_.terminal);
   outputIsConsole_ = isSameTerminal(files_.output, files_.terminal);
@@ -119,8 +111,8 @@ void TerminalHost::queryKeyboardProtocol() {
   decoder_.awaitCursorReport(settings_.traits.utf8);
   sendAndWait((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
               std::string(keyboardQuery));
-  std::int64_t until_ns = now_ns_ + settings_.query_timeout_ms * nsPerMs;
-  while (!decoder_.deviceAttributesSeen() && now_ns_ < until_ns) wake(until_ns, true);
+  const Nanoseconds until = now_ + std::chrono::milliseconds(settings_.query_timeout_ms);
+  while (!decoder_.deviceAttributesSeen() && now_ < until) wake(until, true);
   decoder_.awaitCursorReport(false);
   if (std::optional<CursorPosition> position = decoder_.cursorReport();
       position && drawsAmbiguousWide(*position)) {
@@ -153,10 +145,10 @@ void TerminalHost::poll(KeyboardSink& sink) {
   // The terminal is read when the host wakes, so this costs no system call; but a program that only
   // polls (a replay working through a long step) is still shown, and hears the terminal and the
   // signals, once a frame.
-  if (clock_ns() - now_ns_ >= settings_.frame_ns) {
+  if (steadyNow() - now_ >= settings_.frameTime) {
     output_.flush();
     presentIfChanged();
-    wake(now_ns_, true);
+    wake(now_, true);
   }
   queue_.deliverStrokes(sink);
 }
@@ -173,12 +165,12 @@ void TerminalHost::pollAtSample(KeyboardSink& sink) {
       wake(std::nullopt, true);
       continue;
     }
-    if (now_ns_ >= pace_.due_ns()) break;
-    wake(pace_.due_ns(), keysAtOnce);
+    if (now_ >= pace_.due()) break;
+    wake(pace_.due(), keysAtOnce);
   }
   if (!keysAtOnce) readTerminal();
   decoder_.advanceTo(now_ms());
-  pace_.frameTaken(now_ns_);
+  pace_.frameTaken(now_);
   queue_.deliverAtSample(sink);
 }
 
@@ -211,25 +203,24 @@ void TerminalHost::writeOutputByte(std::uint8_t byte) {
   writeConsole(byte);
 }
 
-bool TerminalHost::wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd) {
-  using std::chrono::nanoseconds;
+bool TerminalHost::wake(std::optional<Nanoseconds> until, bool keysAtOnce, int extraFd) {
   const std::optional<std::int64_t> decoder_ms = decoder_.deadline_ms();
   NextWake next;
-  if (until_ns) next.notAfter(nanoseconds(*until_ns));
-  if (decoder_ms) next.notAfter(nanoseconds(*decoder_ms * nsPerMs));
-  if (sizeChanged_ && taken_) next.notAfter(nanoseconds(sizeRepaintDue_ns()));
-  const std::optional<nanoseconds> left = next.after(nanoseconds(now_ns_));
+  next.notAfter(until);
+  if (decoder_ms) next.notAfter(std::chrono::milliseconds(*decoder_ms));
+  if (sizeChanged_ && taken_) next.notAfter(sizeRepaintDue());
+  const std::optional<Nanoseconds> left = next.after(now_);
   timespec timeout{};
   if (left) {
-    const std::int64_t left_ns = left->count();
-    timeout = {static_cast<time_t>(left_ns / nsPerSecond), static_cast<long>(left_ns % nsPerSecond)};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*left);
+    timeout = {static_cast<time_t>(seconds.count()), static_cast<long>((*left - seconds).count())};
   }
   auto terminalEvents = static_cast<short>((keysAtOnce ? POLLIN : 0) | (writer_.idle() ? 0 : POLLOUT));
   pollfd fds[3] = {{signals_->wakeFd(), POLLIN, 0},
                    {terminalEvents != 0 ? files_.terminal : -1, terminalEvents, 0},
                    {extraFd, POLLIN, 0}};
   int ready = ppoll(fds, 3, left ? &timeout : nullptr, nullptr);
-  now_ns_ = clock_ns();
+  now_ = steadyNow();
   if (ready < 0) return false;
   if (fds[0].revents != 0) actOnSignals();
   bool decoderDue = decoder_ms && *decoder_ms <= now_ms();
@@ -286,7 +277,7 @@ void TerminalHost::suspend() {
   if (!signals_->catches(SIGTSTP)) return;
   giveBackTerminal();
   signals_->stopProcess();
-  now_ns_ = clock_ns();
+  now_ = steadyNow();
   takeTerminal();
 }
 
@@ -294,7 +285,7 @@ void TerminalHost::refreshSize() {
   // Any change after this one is a change from the size read here.
   signals_->hearSizeChanges();
   sizeChanged_ = false;
-  lastSizeRepaint_ns_ = now_ns_;
+  lastSizeRepaint_ = now_;
   if (std::optional<WindowSize> size = windowSizeOf(files_.terminal)) size_ = {size->columns, size->rows};
   presenter_.invalidate();
   shown_.invalidate();
@@ -308,7 +299,7 @@ bool TerminalHost::tooSmall() const {
 void TerminalHost::presentIfChanged() {
   // Given back for a stop: nothing is drawn until the terminal is taken again.
   if (!taken_) return;
-  if (sizeChanged_ && now_ns_ >= sizeRepaintDue_ns()) refreshSize();
+  if (sizeChanged_ && now_ >= sizeRepaintDue()) refreshSize();
   // A frame the terminal has not taken all of goes first; the frames after it wait, and are drawn as
   // one once it reads again.
   if (!writer_.flush()) terminalGone();

@@ -2,8 +2,8 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,7 +42,7 @@ struct HostFiles {
 };
 
 struct HostSettings {
-  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
+  Nanoseconds frameTime = frameTimeAt(defaultFramesPerSecond);
   TerminalTraits traits;
   int query_timeout_ms = 300;      // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
@@ -89,10 +89,10 @@ class TerminalHost final : public PcHost {
   void enableKeyboardProtocol();
   void armEmergency();
 
-  // One wake-up: blocks until `until_ns` (none: for ever) or the decoder's next deadline, a signal,
+  // One wake-up: blocks until `until` (none: for ever) or the decoder's next deadline, a signal,
   // input on `extraFd`, or, when `keysAtOnce`, input from the terminal; then reads the clock once,
   // acts on the signals and feeds what the terminal sent. Returns whether `extraFd` is readable.
-  bool wake(std::optional<std::int64_t> until_ns, bool keysAtOnce, int extraFd = -1);
+  bool wake(std::optional<Nanoseconds> until, bool keysAtOnce, int extraFd = -1);
   void readTerminal();
   void actOnSignals();
   void suspend();
@@ -103,14 +103,15 @@ class TerminalHost final : public PcHost {
     sizeChanged_ = true;
     signals_->holdSizeChanges();
   }
-  std::int64_t sizeRepaintDue_ns() const { return lastSizeRepaint_ns_ + settings_.frame_ns; }
+  Nanoseconds sizeRepaintDue() const { return lastSizeRepaint_ + settings_.frameTime; }
   bool tooSmall() const;
   void presentIfChanged();
   // The line under the picture or the title that says the game is paused, as it now is.
   void presentPause();
   // For the start: waits until the terminal has taken the bytes, serving the signals meanwhile.
   void sendAndWait(std::string_view bytes);
-  std::int64_t now_ms() const { return now_ns_ / 1'000'000; }
+  // The key decoder counts in whole milliseconds.
+  std::int64_t now_ms() const { return std::chrono::duration_cast<std::chrono::milliseconds>(now_).count(); }
 
   HostFiles files_;
   HostSettings settings_;
@@ -127,8 +128,8 @@ class TerminalHost final : public PcHost {
   TerminalSize size_{80, 24};
   bool sizeChanged_ = false;
   bool titlePushed_ = false;  // the terminal's title is ours, the user's kept on its stack
-  std::int64_t lastSizeRepaint_ns_ = std::numeric_limits<std::int64_t>::min() / 2;
-  std::int64_t now_ns_ = 0;  // when the host last woke
+  Nanoseconds lastSizeRepaint_ = Nanoseconds::min() / 2;
+  Nanoseconds now_{};  // when the host last woke
   FramePace pace_;
   std::optional<int> savedFileFlags_;
 

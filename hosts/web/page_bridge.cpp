@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <chrono>
+
 // The other side of each call is the page's script, page/page.js: the object `page` it starts the
 // program with, which the program keeps as `Module.page`.
 namespace {
@@ -50,12 +52,14 @@ EM_JS(void, pageFailed, (const char* message), { Module.page.failed(UTF8ToString
 
 namespace cavedart::platform::web {
 
-double pageNow_ms() {
-  return emscripten_get_now();
+Nanoseconds pageNow() {
+  return std::chrono::duration_cast<Nanoseconds>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now()));
 }
 
-void waitForPage(double timeout_ms) {
-  pageWait(timeout_ms);
+void waitForPage(std::optional<Nanoseconds> timeout) {
+  // The page's timers count in milliseconds, a fraction of one too.
+  pageWait(timeout ? std::chrono::duration<double, std::milli>(*timeout).count() : -1);
 }
 
 void attachHost(WebHost* host) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame_handling/host_clock.hpp"
 #include "screen_picture/page_dots.hpp"
 
 // What the web host asks of its page: the clock, the waits, the canvas, the sound and the page's own
@@ -14,11 +15,12 @@ namespace cavedart::platform::web {
 
 class WebHost;
 
-double pageNow_ms();
+// The page's steady clock: the time since the page began.
+Nanoseconds pageNow();
 
-// Returns control to the browser until `timeout_ms` has passed (never when negative) or the page wakes
-// the program for a key, a lost focus or a new size, whichever comes first.
-void waitForPage(double timeout_ms);
+// Returns control to the browser until `timeout` has passed (none: never) or the page wakes the program
+// for a key, a lost focus or a new size, whichever comes first.
+void waitForPage(std::optional<Nanoseconds> timeout);
 
 // The keys go to this host from now on; to none after detachHost.
 void attachHost(WebHost* host);

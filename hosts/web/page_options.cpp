@@ -28,13 +28,13 @@ std::string quotedValue(std::string_view value) {
 PageOptions parsePageOptions(const std::optional<std::string>& framesPerSecond) {
   PageOptions options;
   if (!framesPerSecond) return options;
-  std::optional<std::int64_t> frame_ns = frameTimeOf(*framesPerSecond);
-  if (!frame_ns) {
+  std::optional<Nanoseconds> frameTime = frameTimeOf(*framesPerSecond);
+  if (!frameTime) {
     options.problem = "fps in the page's address takes a whole number from 1 to " +
                       std::to_string(maxFramesPerSecond) + ", not '" + quotedValue(*framesPerSecond) + "'";
     return options;
   }
-  options.frame_ns = *frame_ns;
+  options.frameTime = *frameTime;
   options.paceAsked = true;
   return options;
 }

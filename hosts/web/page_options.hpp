@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +15,7 @@ inline constexpr std::size_t longestQuotedValue = 48;
 
 // What the page's address asks of the game: `?fps=N`.
 struct PageOptions {
-  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);  // the pace, as the command line's
+  Nanoseconds frameTime = frameTimeAt(defaultFramesPerSecond);  // the pace, as the command line's
   bool paceAsked = false;  // the address gave it, which a replay keeps to instead of its own pace
   std::string problem;     // empty, or what is wrong with the address, for the player
 };

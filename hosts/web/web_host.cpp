@@ -1,20 +1,14 @@
 #include "hosts/web/web_host.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "frame_handling/next_wake.hpp"
 #include "keyboard/physical_keys/usb_hid_keys.hpp"
 
 namespace cavedart::platform::web {
-namespace {
 
-constexpr double nsPerMs = 1e6;
-
-}  // namespace
-
-WebHost::WebHost(const dots::Font& font, std::int64_t frame_ns)
-    : pace_(frame_ns), start_ms_(pageNow_ms()), dots_(font) {
+WebHost::WebHost(const dots::Font& font, Nanoseconds frameTime)
+    : pace_(frameTime), start_(pageNow()), dots_(font) {
   attachHost(this);
 }
 
@@ -60,20 +54,20 @@ void WebHost::focusLost() {
 }
 
 void WebHost::pollAtSample(KeyboardSink& sink) {
-  const double due_ms = static_cast<double>(pace_.due_ns()) / nsPerMs;
+  const Nanoseconds due = pace_.due();
   present();
   while (paused()) {
-    waitForPage(untilRepeat_ms());
+    waitForPage(untilRepeat());
     held_.advance(sinceStart());
     present();
   }
-  for (double now_ms = pageNow_ms(); now_ms < due_ms; now_ms = pageNow_ms()) {
-    double wait_ms = due_ms - now_ms;
-    if (double repeat_ms = untilRepeat_ms(); repeat_ms >= 0) wait_ms = std::min(wait_ms, repeat_ms);
-    waitForPage(wait_ms);
+  for (Nanoseconds now = pageNow(); now < due; now = pageNow()) {
+    Nanoseconds wait = due - now;
+    if (std::optional<Nanoseconds> repeat = untilRepeat()) wait = std::min(wait, *repeat);
+    waitForPage(wait);
     held_.advance(sinceStart());
   }
-  pace_.frameTaken(std::llround(pageNow_ms() * nsPerMs));
+  pace_.frameTaken(pageNow());
   queue_.deliverAtSample(sink);
 }
 
@@ -82,12 +76,10 @@ void WebHost::waitForInput() {
   awaitKeys(true);
   while (!keysArrived_) {
     present();
-    const std::chrono::nanoseconds now = sinceStart();
+    const Nanoseconds now = sinceStart();
     // A paused game's picture stands still: the page wakes only for input
-    const std::optional<NextWake::Time> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
-    const std::optional<NextWake::Time> wait =
-        NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now);
-    waitForPage(wait ? std::chrono::duration<double, std::milli>(*wait).count() : -1);
+    const std::optional<Nanoseconds> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
+    waitForPage(NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now));
     held_.advance(sinceStart());
   }
   awaitKeys(false);
@@ -130,16 +122,8 @@ void WebHost::showDots(const dots::DotRect& area) {
   }
 }
 
-std::chrono::nanoseconds WebHost::sinceStart() const {
-  std::chrono::duration<double, std::milli> since_ms(pageNow_ms() - start_ms_);
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_ms);
-}
-
-double WebHost::untilRepeat_ms() const {
-  std::optional<std::chrono::nanoseconds> due = held_.nextRepeat();
-  if (!due) return -1;
-  std::chrono::duration<double, std::milli> wait = *due - sinceStart();
-  return std::max(wait.count(), 0.0);
+std::optional<Nanoseconds> WebHost::untilRepeat() const {
+  return NextWake().notAfter(held_.nextRepeat()).after(sinceStart());
 }
 
 }  // namespace cavedart::platform::web

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -27,7 +26,7 @@ namespace cavedart::platform::web {
 // is paused the page says so and the picture stands still; the page pauses it when it is hidden.
 class WebHost final : public PcHost {
  public:
-  WebHost(const dots::Font& font, std::int64_t frame_ns);
+  WebHost(const dots::Font& font, Nanoseconds frameTime);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -62,12 +61,12 @@ class WebHost final : public PcHost {
   void present();
   // Draws these dots into the play area's pixels and puts those onto the canvas.
   void showDots(const dots::DotRect& area);
-  std::chrono::nanoseconds sinceStart() const;
+  Nanoseconds sinceStart() const { return pageNow() - start_; }
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
-  double untilRepeat_ms() const;
+  std::optional<Nanoseconds> untilRepeat() const;
 
   FramePace pace_;  // the first frame is due at once
-  double start_ms_;
+  Nanoseconds start_;
   PhysicalKeyboard keys_{pause_};
   bool keysArrived_ = false;
   HeldControls held_{[this](const PhysicalKeyEvent& key) {

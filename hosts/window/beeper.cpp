@@ -27,7 +27,7 @@ Beeper::~Beeper() {
   if (audio_ == Audio::started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void Beeper::beep(Clock::time_point now) {
+void Beeper::beep(Nanoseconds now) {
   // SDL's audio, its threads and its sound library start at the first beep, not before: a game that
   // never beeps never has them, and their start meets the window's when it has settled.
   if (audio_ == Audio::notStarted)
@@ -58,7 +58,7 @@ void Beeper::beep(Clock::time_point now) {
   quietAt_ = now + queued + std::chrono::milliseconds(100);
 }
 
-void Beeper::closeWhenQuiet(Clock::time_point now) {
+void Beeper::closeWhenQuiet(Nanoseconds now) {
   if (!quietAt_ || now < *quietAt_) return;
   if (Uint32 queued = SDL_GetQueuedAudioSize(device_); queued > 0) {
     quietAt_ = now + std::chrono::milliseconds(queued * 1000 / (sampleRate * 2) + 10);

@@ -2,11 +2,11 @@
 
 #include <SDL_audio.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "frame_handling/host_clock.hpp"
 #include "hosts/window/quiet_stderr/quiet_sound_library.hpp"
 
 namespace cavedart::platform::window {
@@ -18,24 +18,22 @@ std::vector<std::int16_t> speakerBeep(int sampleRate);
 // no audio thread wakes the program while it is quiet. Without an audio device the beeps are silent.
 class Beeper {
  public:
-  using Clock = std::chrono::steady_clock;
-
   Beeper() = default;
   ~Beeper();
   Beeper(const Beeper&) = delete;
   Beeper& operator=(const Beeper&) = delete;
 
-  void beep(Clock::time_point now);
+  void beep(Nanoseconds now);
   // While a beep sounds: when to look whether the device can be closed.
-  std::optional<Clock::time_point> quietAt() const { return quietAt_; }
-  void closeWhenQuiet(Clock::time_point now);
+  std::optional<Nanoseconds> quietAt() const { return quietAt_; }
+  void closeWhenQuiet(Nanoseconds now);
 
  private:
   QuietSoundLibrary quietSound_;  // before SDL's audio, and given back after it
   enum class Audio { notStarted, started, none } audio_ = Audio::notStarted;
   SDL_AudioDeviceID device_ = 0;
   std::vector<std::int16_t> beep_;
-  std::optional<Clock::time_point> quietAt_;
+  std::optional<Nanoseconds> quietAt_;
 };
 
 }  // namespace cavedart::platform::window

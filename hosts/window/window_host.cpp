@@ -37,17 +37,8 @@ bool readable(int fd) {
 }
 
 // A wait in whole milliseconds rounded up, so that it never ends early.
-int wholeMillisecondsOf(std::chrono::nanoseconds wait) {
+int wholeMillisecondsOf(Nanoseconds wait) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-}
-
-// The steady clock's time as the frame pace counts it, and back.
-std::int64_t nanosecondsOf(std::chrono::steady_clock::time_point when) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
-}
-std::chrono::steady_clock::time_point timeOf(std::int64_t when_ns) {
-  return std::chrono::steady_clock::time_point(
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(when_ns)));
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ WindowHost::WindowHost(const dots::Font& font, WindowSettings settings, StreamFi
       settings_(settings),
       inputIsConsole_(!isRedirection(files.input)),
       outputIsConsole_(!isRedirection(files.output)),
-      pace_(settings.frame_ns, nanosecondsOf(start_) + settings.frame_ns),
+      pace_(settings.frameTime, start_ + settings.frameTime),
       keyEvents_([this](const PhysicalKeyEvent& key) { keyboard_.handle(key); }),
       held_([this](const PhysicalKeyEvent& key) {
         keyboard_.handle(key);
@@ -107,13 +98,13 @@ WindowHost::StreamsEnd::~StreamsEnd() {
 
 void WindowHost::poll(KeyboardSink& sink) {
   // A program that only polls (a replay working through a long step) is still shown once a frame
-  if (Clock::now() - served_ >= std::chrono::nanoseconds(settings_.frame_ns)) {
-    serveWindow(Clock::now());
+  if (steadyNow() - served_ >= settings_.frameTime) {
+    serveWindow(steadyNow());
   } else {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     keyEvents_.flush();
-    held_.advance(Clock::now() - start_);
+    held_.advance(steadyNow() - start_);
     actOnSignals();
   }
   queue_.deliverStrokes(sink);
@@ -121,12 +112,12 @@ void WindowHost::poll(KeyboardSink& sink) {
 
 void WindowHost::pollAtSample(KeyboardSink& sink) {
   output_.flush();
-  const Clock::time_point due = timeOf(pace_.due_ns());
+  const Nanoseconds due = pace_.due();
   // Paused, it waits for input alone; the frame after the pause is due at once
   do {
     serveWindow(paused() ? std::nullopt : std::optional(due));
-  } while (paused() || Clock::now() < due);
-  pace_.frameTaken(nanosecondsOf(Clock::now()));
+  } while (paused() || steadyNow() < due);
+  pace_.frameTaken(steadyNow());
   queue_.deliverAtSample(sink);
 }
 
@@ -160,20 +151,20 @@ void WindowHost::writeOutputByte(std::uint8_t byte) {
   writeConsole(byte);
 }
 
-bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
+bool WindowHost::serveWindow(std::optional<Nanoseconds> until) {
   presentIfChanged();
-  beeper_.closeWhenQuiet(Clock::now());
-  const NextWake::Time now = Clock::now() - start_;
+  beeper_.closeWhenQuiet(steadyNow());
+  const Nanoseconds now = steadyNow() - start_;
   NextWake wake;
   if (until) wake.notAfter(*until - start_);
-  if (std::optional<Clock::time_point> quiet = beeper_.quietAt()) wake.notAfter(*quiet - start_);
+  if (std::optional<Nanoseconds> quiet = beeper_.quietAt()) wake.notAfter(*quiet - start_);
   // A paused game's picture stands still: its host wakes only for input
   if (!paused()) wake.notAfter(pageDots_.nextBlinkChangeAfter(now));
   wake.notAfter(held_.nextRepeat());
 
   controlKeysSent_ = false;
   SDL_Event event;
-  const std::optional<NextWake::Time> left = wake.after(now);
+  const std::optional<Nanoseconds> left = wake.after(now);
   const int got = left ? SDL_WaitEventTimeout(&event, wholeMillisecondsOf(*left)) : SDL_WaitEvent(&event);
   bool keys = false;
   if (got != 0) {
@@ -182,15 +173,15 @@ bool WindowHost::serveWindow(std::optional<Clock::time_point> until) {
     } while (SDL_PollEvent(&event));
     keyEvents_.flush();
   }
-  held_.advance(Clock::now() - start_);
-  served_ = Clock::now();
+  held_.advance(steadyNow() - start_);
+  served_ = steadyNow();
   actOnSignals();
   return keys || controlKeysSent_;
 }
 
 bool WindowHost::handle(const SDL_Event& event) {
   if (keyEvents_.handle(event)) return true;
-  if (gamepads_.handle(event, Clock::now() - start_)) return false;
+  if (gamepads_.handle(event, steadyNow() - start_)) return false;
   switch (event.type) {
     case SDL_QUIT:
       throw HostEnded{windowClosedStatus};
@@ -229,7 +220,7 @@ void WindowHost::presentIfChanged() {
     picture_.setTitle(titleSaysPaused_ ? pausedText : "");
   }
   if (shown_.kept()) {
-    const dots::BlinkPhase phase = paused() ? phase_ : dots::blinkPhaseAt(Clock::now() - start_);
+    const dots::BlinkPhase phase = paused() ? phase_ : dots::blinkPhaseAt(steadyNow() - start_);
     std::span<const dots::DotRect> changed;
     if (shown_.changed() || phase != phase_) {
       pageDots_.draw(shown_.toDraw(), phase);
@@ -238,7 +229,7 @@ void WindowHost::presentIfChanged() {
     }
     picture_.show(pageDots_.dots(), changed);
   }
-  if (beeps_.take()) beeper_.beep(Clock::now());
+  if (beeps_.take()) beeper_.beep(steadyNow());
 }
 
 void WindowHost::actOnSignals() const {

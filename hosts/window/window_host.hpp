@@ -24,7 +24,7 @@
 namespace cavedart::platform::window {
 
 struct WindowSettings {
-  std::int64_t frame_ns = frameTime_ns(defaultFramesPerSecond);
+  Nanoseconds frameTime = frameTimeAt(defaultFramesPerSecond);
   bool fullscreen = false;
   PlayerChoices choices;
 };
@@ -72,11 +72,9 @@ class WindowHost final : public PcHost {
   void writeOutputByte(std::uint8_t byte) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   // Shows what changed, then waits for the window's events until `until` (or the next change of the
   // blink, the end of a beep or a held control's repeat) and handles them; true when a key event came.
-  bool serveWindow(std::optional<Clock::time_point> until);
+  bool serveWindow(std::optional<Nanoseconds> until);
   bool handle(const SDL_Event& event);
   void presentIfChanged();
   void actOnSignals() const;
@@ -85,8 +83,8 @@ class WindowHost final : public PcHost {
   WindowSettings settings_;
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
-  Clock::time_point start_ = Clock::now();
-  Clock::time_point served_ = start_;  // when the window was last shown and its events handled
+  Nanoseconds start_ = steadyNow();
+  Nanoseconds served_ = start_;  // when the window was last shown and its events handled
   FramePace pace_;
 
   PhysicalKeyboard keyboard_{pause_};

@@ -54,7 +54,7 @@ TEST(HostOptions, ParsesTheCommandLine) {
     SCOPED_TRACE(c.name);
     HostOptions options = parseHostOptions(c.arguments);
     EXPECT_EQ(options.action, c.action);
-    EXPECT_EQ(options.frame_ns, c.frame_ns);
+    EXPECT_EQ(options.frameTime.count(), c.frame_ns);
     EXPECT_EQ(options.problem.empty(), c.action != Action::usageError);
   }
 }

@@ -643,6 +643,10 @@ scenarios.badAddress = async (browser) => {
     10000,
   );
   assert.equal(await browser.tools.evaluate('location.search'), '');
+  // and records the pace it keeps: the PC timer's, to the nanosecond the command line gives it
+  await browser.reopen();
+  const kept = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
+  assert.match(kept, /^cavedart flight 1\nversion [^\n]*\nframe_ns 55555555\n/);
 };
 
 runScenario(scenarios, 'page_test.js').catch((error) => {

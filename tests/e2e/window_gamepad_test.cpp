@@ -151,7 +151,7 @@ class WindowGamepad : public ::testing::Test {
   // Runs the game in this thread while `play` drives it from another; the game's exit status.
   int playWhile(const std::function<void(WatchedDisplay&)>& play) {
     const platform::dots::Font font = platform::dots::loadFontFile(CAVEDART_FONT_FILE);
-    platform::window::WindowHost host(font, {std::chrono::nanoseconds(frameTime).count(), false, {}});
+    platform::window::WindowHost host(font, {frameTime, false, {}});
     WatchedDisplay watched(host);
     platform::ScriptedTraps traps;
     std::thread player([&] {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "frame_handling/frame_pace.hpp"
@@ -9,12 +8,12 @@ namespace cavedart::platform {
 namespace {
 
 TEST(FramePace, FramesKeepToTheGridUntilOneIsAWholeFrameLate) {
-  constexpr std::int64_t frame = 100;
+  constexpr Nanoseconds frame(100);
   struct Case {
     const char* name;
-    std::int64_t firstDue;
-    std::vector<std::int64_t> taken;  // when each frame was taken
-    std::vector<std::int64_t> due;    // when the frame after each is due
+    Nanoseconds::rep firstDue;
+    std::vector<Nanoseconds::rep> taken;  // when each frame was taken
+    std::vector<Nanoseconds::rep> due;    // when the frame after each is due
   };
   const Case cases[] = {
       {"on time, each frame a frame after the last", 0, {0, 100, 200}, {100, 200, 300}},
@@ -23,29 +22,32 @@ TEST(FramePace, FramesKeepToTheGridUntilOneIsAWholeFrameLate) {
       {"late by a whole frame starts the grid from it", 0, {0, 200, 300}, {100, 300, 400}},
       {"after a stop the grid starts afresh", 0, {0, 5'000, 5'100}, {100, 5'100, 5'200}},
       {"a first frame due later", 100, {100, 200}, {200, 300}},
-      {"due at once, the grid counts from the first frame", FramePace::dueAtOnce, {40, 140}, {140, 240}},
-      {"due at once, even at the clock's start", FramePace::dueAtOnce, {0, 100}, {100, 200}},
+      {"due at once, the grid counts from the first frame",
+       FramePace::dueAtOnce.count(),
+       {40, 140},
+       {140, 240}},
+      {"due at once, even at the clock's start", FramePace::dueAtOnce.count(), {0, 100}, {100, 200}},
       {"a clock of negative times", -1'000, {-1'000, -850}, {-900, -800}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FramePace pace(frame, c.firstDue);
-    EXPECT_EQ(pace.due_ns(), c.firstDue);
-    std::vector<std::int64_t> due;
-    for (std::int64_t taken : c.taken) due.push_back(pace.frameTaken(taken));
+    FramePace pace(frame, Nanoseconds(c.firstDue));
+    EXPECT_EQ(pace.due().count(), c.firstDue);
+    std::vector<Nanoseconds::rep> due;
+    for (Nanoseconds::rep taken : c.taken) due.push_back(pace.frameTaken(Nanoseconds(taken)).count());
     EXPECT_EQ(due, c.due);
-    EXPECT_EQ(pace.due_ns(), c.due.back());
+    EXPECT_EQ(pace.due().count(), c.due.back());
   }
 }
 
 // At the PC timer's pace the frame time is kept to the nanosecond, not rounded to a millisecond, and
 // the grid adds no rounding of its own.
 TEST(FramePace, TheGridIsOfTheExactFrameTime) {
-  const std::int64_t frame = frameTime_ns(defaultFramesPerSecond);
-  EXPECT_EQ(frame, 55'555'555);
-  FramePace pace(frame, 0);
-  for (int taken = 0; taken < defaultFramesPerSecond; ++taken) pace.frameTaken(pace.due_ns());
-  EXPECT_EQ(pace.due_ns(), 18 * frame);
+  const Nanoseconds frame = frameTimeAt(defaultFramesPerSecond);
+  EXPECT_EQ(frame.count(), 55'555'555);
+  FramePace pace(frame, Nanoseconds::zero());
+  for (int taken = 0; taken < defaultFramesPerSecond; ++taken) pace.frameTaken(pace.due());
+  EXPECT_EQ(pace.due(), 18 * frame);
 }
 
 }  // namespace

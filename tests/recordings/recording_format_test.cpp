@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,7 +247,7 @@ TEST(Reader, TakesTheHeaderAndOlderLineEndings) {
       "output redirected\r\nd a 01\r\nf a\r\nend 130\r\n");
   ASSERT_TRUE(std::holds_alternative<Flight>(read)) << std::get<FlightProblem>(read).message;
   const Flight& flight = std::get<Flight>(read);
-  EXPECT_EQ(flight.header, (FlightHeader{"0.9 beta", 1'000'000, 0, true, true}));
+  EXPECT_EQ(flight.header, (FlightHeader{"0.9 beta", std::chrono::milliseconds(1), 0, true, true}));
   EXPECT_EQ(flight.endStatus, 130);
   FlightSteps steps(flight);
   EXPECT_EQ(steps.line(), 8);

@@ -2,6 +2,7 @@
 // every page shown, every beep, the standard output and the exit status must come again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -26,7 +27,7 @@ constexpr std::uint8_t down = 0x50;
 constexpr std::uint8_t up = 0x48;
 constexpr std::uint8_t upBreak = 0xC8;
 constexpr std::uint8_t escape = 0x01;
-constexpr std::int64_t frame_ns = 1'000'000'000 / 18;
+constexpr Nanoseconds frameTime(1'000'000'000 / 18);
 
 const KeyStroke ctrlC{3, 0x2E};
 const KeyStroke unknownExtendedKey{0, 0x99};
@@ -174,8 +175,9 @@ Recorded record(const std::function<void(ScriptedPlatform&)>& script, std::optio
   std::int64_t clock_ms = 0;
   std::string text;
   FlightRecorder recorder(
-      ending, host.streams, FlightRecorder::headerOf(ending, host.streams, "1.0.0", frame_ns),
-      [&] { return clock_ms += 40; }, [&](std::string_view line) { text += line; }, mostHeld_bytes);
+      ending, host.streams, FlightRecorder::headerOf(ending, host.streams, "1.0.0", frameTime),
+      [&] { return Nanoseconds(std::chrono::milliseconds(clock_ms += 40)); },
+      [&](std::string_view line) { text += line; }, mostHeld_bytes);
   const int status = runGame(Platform{host.display, recorder, recorder, host.traps});
   recorder.finish(status);
   return Recorded{seenOn(host, status), text, recorder.longestFlight(), recorder.longestFlightText()};
@@ -301,8 +303,9 @@ TEST(Replay, StrokesComeAtThePollTheyCameAt) {
   std::int64_t clock_ms = 0;
   std::string text;
   FlightRecorder recorder(
-      keyboard, host.streams, FlightRecorder::headerOf(keyboard, host.streams, "1", frame_ns),
-      [&] { return ++clock_ms; }, [&](std::string_view line) { text += line; });
+      keyboard, host.streams, FlightRecorder::headerOf(keyboard, host.streams, "1", frameTime),
+      [&] { return Nanoseconds(std::chrono::milliseconds(++clock_ms)); },
+      [&](std::string_view line) { text += line; });
   const int status = runGame(Platform{host.display, recorder, recorder, host.traps});
   recorder.finish(status);
   ASSERT_EQ(status, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "hosts/terminal/terminal_host.hpp"
 
 namespace cavedart::tests {
@@ -8,7 +10,7 @@ namespace cavedart::tests {
 // query, which a test's terminal gives at once or never.
 inline platform::terminal::HostSettings quickSettings() {
   platform::terminal::HostSettings settings;
-  settings.frame_ns = 1'000'000;
+  settings.frameTime = std::chrono::milliseconds(1);
   settings.query_timeout_ms = 50;
   return settings;
 }

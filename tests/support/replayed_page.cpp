@@ -1,5 +1,6 @@
 #include "tests/support/replayed_page.hpp"
 
+#include <chrono>
 #include <stdexcept>
 #include <variant>
 
@@ -75,8 +76,10 @@ std::string steeredGameRecording(int frame_ns, int wait_ms) {
   std::string text;
   recording::FlightRecorder recorder(
       host.keyboard, host.streams,
-      recording::FlightRecorder::headerOf(host.keyboard, host.streams, "1.0.0", frame_ns),
-      [&] { return clock_ms += wait_ms / 2; }, [&](std::string_view line) { text += line; });
+      recording::FlightRecorder::headerOf(host.keyboard, host.streams, "1.0.0",
+                                          platform::Nanoseconds(frame_ns)),
+      [&] { return platform::Nanoseconds(std::chrono::milliseconds(clock_ms += wait_ms / 2)); },
+      [&](std::string_view line) { text += line; });
   const int status = runProgram(Platform{host.display, recorder, recorder, host.traps}, &flightLoop);
   recorder.finish(status);
   return text;

@@ -48,7 +48,7 @@ TEST(PageOptions, ThePaceIsTheWholeValueOrARefusalQuotingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PageOptions options = parsePageOptions(c.value);
-    EXPECT_EQ(options.frame_ns, c.frame_ns);
+    EXPECT_EQ(options.frameTime.count(), c.frame_ns);
     EXPECT_EQ(options.paceAsked, c.value && !c.quoted);
     const std::string refusal =
         c.quoted ? "fps in the page's address takes a whole number from 1 to 1000, not '" + *c.quoted + "'"
@@ -62,7 +62,7 @@ TEST(PageOptions, ThePaceIsTheCommandLines) {
   for (const char* fps : {"1", "7", "18", "30", "999", "1000"}) {
     SCOPED_TRACE(fps);
     const std::string_view arguments[] = {"--fps", fps};
-    EXPECT_EQ(parsePageOptions(std::string(fps)).frame_ns, app::parseHostOptions(arguments).frame_ns);
+    EXPECT_EQ(parsePageOptions(std::string(fps)).frameTime, app::parseHostOptions(arguments).frameTime);
   }
 }
 
