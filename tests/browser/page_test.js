@@ -644,8 +644,9 @@ scenarios.badAddress = async (browser) => {
   );
   assert.equal(await browser.tools.evaluate('location.search'), '');
   // and records the pace it keeps: the PC timer's, to the nanosecond the command line gives it
-  await browser.reopen();
-  const kept = await browser.tools.evaluate("localStorage.getItem('cavedart.lastGame')");
+  const kept = await browser.tools.evaluate(
+    "window.dispatchEvent(new Event('pagehide')), localStorage.getItem('cavedart.lastGame')",
+  );
   assert.match(kept, /^cavedart flight 1\nversion [^\n]*\nframe_ns 55555555\n/);
 };
 
