@@ -289,6 +289,8 @@ void TerminalHost::suspend() {
   signals_->stopProcess();
   now_ns_ = clock_ns();
   takeTerminal();
+  // The player was at the shell: the game waits for them as when they go away.
+  playerLeft();
 }
 
 void TerminalHost::refreshSize() {
