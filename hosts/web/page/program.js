@@ -21,6 +21,19 @@ export function wake() {
   if (resolve !== null) resolve();
 }
 
+// The fingers on the screen now. A finger's touch can hold a timer back by a frame or two of the
+// game, and the frames after it then come in a burst the screen never shows; the screen's refresh is
+// not held back, so while a finger is down a wait also ends at the first refresh after its time (and
+// only then, since looking at every refresh costs the processor more than the game's own frames).
+const fingersDown = new Set();
+function fingerDown(event) {
+  if (event.pointerType === 'touch') fingersDown.add(event.pointerId);
+}
+window.addEventListener('pointerdown', fingerDown, { capture: true });
+for (const type of ['pointerup', 'pointercancel']) {
+  window.addEventListener(type, (event) => fingersDown.delete(event.pointerId), { capture: true });
+}
+
 // The program's wait: `timeout_ms` long, for ever when negative, or until woken.
 export function wait(timeout_ms) {
   return new Promise((resolve) => {
@@ -28,14 +41,12 @@ export function wait(timeout_ms) {
     let refresh = null;
     if (timeout_ms >= 0) {
       timer = setTimeout(wake, timeout_ms);
-      // A touch on the controls can hold a timer back by a frame or two of the game, and the frames
-      // after it then come in a burst the screen never shows; the screen's refresh is not held back.
       const due_ms = performance.now() + timeout_ms;
       const look = () => {
         if (performance.now() >= due_ms) wake();
         else refresh = requestAnimationFrame(look);
       };
-      refresh = requestAnimationFrame(look);
+      if (fingersDown.size > 0) refresh = requestAnimationFrame(look);
     }
     wakeProgram = () => {
       clearTimeout(timer);
