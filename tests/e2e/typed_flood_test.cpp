@@ -53,5 +53,18 @@ TEST(TypedFlood, AtThePromptKeepsThePeakMemoryUnder12MB) {
   EXPECT_EQ(flooded.exit->shellStatus, 0);
 }
 
+TEST(TypedFlood, RecordedReplaysToTheSameEnd) {
+  StateFolder state;
+  const std::string recording = state.folder() / "flood.flight";
+  const Flooded flooded = floodThePromptThenN(floodLaunch(state, {"--record", recording}));
+  ASSERT_TRUE(flooded.exit) << "the game did not end on n after the flood";
+  ASSERT_EQ(flooded.exit->shellStatus, 0);
+
+  GameSession replay{floodLaunch(state, {"--replay", recording, "--fps", "1000"})};
+  const std::optional<ProgramExit> replayed = replay.terminal.waitForExit();
+  ASSERT_TRUE(replayed) << "still replaying";
+  EXPECT_EQ(replayed->shellStatus, 0) << replay.terminal.errorOutput();
+}
+
 }  // namespace
 }  // namespace cavedart::e2e
