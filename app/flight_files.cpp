@@ -20,9 +20,6 @@ namespace {
 
 using namespace platform::recording;
 
-// Far beyond an hour's flight, and small enough to read whole.
-constexpr std::size_t mostRecording_bytes = 64 << 20;
-
 std::optional<std::string> keptPath() {
   return longestFlightPath(platform::environmentValue("XDG_STATE_HOME"), platform::environmentValue("HOME"));
 }
@@ -66,6 +63,9 @@ int FlightFiles::gameEnded(const FlightRecorder* recorder, int exitStatus) {
       if (std::optional<std::string> problem = recordFile->commit()) {
         messages_.push_back("cavedart: cannot record to " + recordFile->path() + ": " + *problem);
         recordFailed_ = true;
+      } else if (recorder->recordingFull()) {
+        messages_.push_back("cavedart: the recording in " + recordFile->path() + " stops short, at the " +
+                            std::to_string(longestRecording_bytes) + " bytes a recording may hold");
       }
       recordFile.reset();
     }
@@ -101,7 +101,7 @@ std::unique_ptr<FlightSession> openFlightSession(const HostOptions& options) {
     path = *kept;
   }
   if (!path.empty()) {
-    auto text = platform::readWholeFile(path, mostRecording_bytes);
+    auto text = platform::readWholeFile(path, longestRecording_bytes);
     if (text.index() != 0) {
       std::cerr << "cavedart: cannot read the recording " << path << ": " << std::get<1>(text)
                 << (options.replayLongest ? " (no flight is kept until a game has been played)" : "") << "\n";

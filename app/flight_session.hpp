@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
 #include "recordings/flight_recorder.hpp"
 #include "recordings/flight_replay.hpp"
+#include "recordings/flight_writer.hpp"
 
 namespace cavedart::app {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
 
 namespace cavedart::app {
 namespace {

@@ -14,7 +14,7 @@
 #include "hosts/web/page_options.hpp"
 #include "hosts/web/web_fault_traps.hpp"
 #include "hosts/web/web_host.hpp"
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
 #include "recordings/flight_recorder.hpp"
 #include "screen_picture/font.hpp"
 

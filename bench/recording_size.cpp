@@ -1,13 +1,13 @@
 // The size of an hour's recording at 18 frames a second, for ways of steering from none at all to a
 // different key every frame, each with the key strokes a terminal's auto-repeat brings (about 30 a
-// second while a key is held). Prints bytes for each.
+// second while a key is held), and of a flood of typing at the prompt. Prints bytes for each.
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_writer.hpp"
 
 namespace {
 
@@ -56,6 +56,21 @@ std::size_t hourOf(const Style& style) {
   return bytes;
 }
 
+// A flood of one key typed at the prompt (a paste, a key stuck, a key repeater): each key a poll that
+// brings it and a wait that lasts no time.
+std::size_t floodOf(std::size_t keys) {
+  std::size_t bytes = 0;
+  FlightWriter writer(FlightHeader{.programVersion = "1.0.0"},
+                      [&](std::string_view line) { bytes += line.size(); });
+  const KeyStroke typed[] = {KeyStroke{'a', 0x1E, false}};
+  for (std::size_t key = 0; key < keys; ++key) {
+    writer.poll(typed);
+    writer.waited(0);
+  }
+  writer.end(0);
+  return bytes;
+}
+
 }  // namespace
 
 int main() {
@@ -67,5 +82,6 @@ int main() {
       {"a different key held every frame", 1, 1, false},
   };
   for (const Style& style : styles) std::printf("%-55s %8zu bytes\n", style.name, hourOf(style));
+  std::printf("%-55s %8zu bytes\n", "16 MiB of one key typed at the prompt", floodOf(16 << 20));
   return 0;
 }

@@ -14,7 +14,7 @@ const os = require('os');
 const path = require('path');
 const { Browser, sleep, until } = require('../tests/browser/page_driver');
 
-const measure_s = 5;
+const measure_s = 10;
 // A slow mobile network: 400 kbit/s down, 400 ms round trip, and a phone's CPU four times slower
 const slowPhone = {
   network: { latency: 400, downloadThroughput: 400000 / 8, uploadThroughput: 400000 / 8 },
@@ -80,20 +80,23 @@ function percent(cpu) {
   return `${(100 * cpu.page).toFixed(1)} % of a core on the page's main thread, ${(100 * cpu.whole).toFixed(1)} % in all the browser's processes`;
 }
 
-// A page that puts the game's whole picture on a canvas of its size at the game's default pace, and
-// nothing else: what any page showing the game must cost at the least.
+// A page that puts a whole picture of the game's shape on a canvas as wide as the window, at the game's
+// default pace, and does nothing else: what any page showing the game at that size must cost at the
+// least (the page draws its picture at the size it shows it).
 function bareCanvasPage() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'cavedart-bare-'));
   fs.writeFileSync(
     path.join(folder, 'index.html'),
     '<!doctype html><html><body style="margin:0;background:#000">' +
-      '<canvas id="dots" width="656" height="358" style="width:100vw;image-rendering:pixelated"></canvas>' +
-      '<script src="bare.js"></script></body></html>',
+      '<canvas id="dots"></canvas><script src="bare.js"></script></body></html>',
   );
   fs.writeFileSync(
     path.join(folder, 'bare.js'),
-    `const context = document.getElementById('dots').getContext('2d');
-const image = context.createImageData(656, 358);
+    `const canvas = document.getElementById('dots');
+canvas.width = innerWidth;
+canvas.height = Math.round((innerWidth * 358) / 656);
+const context = canvas.getContext('2d');
+const image = context.createImageData(canvas.width, canvas.height);
 let frame = 0;
 function draw() {
   image.data.fill(frame++ & 1 ? 170 : 85);
@@ -110,7 +113,7 @@ draw();
 async function slowNetwork(pageDir) {
   const browser = new Browser(pageDir, process.env.CAVEDART_PAGE_READER);
   try {
-    await browser.start('', { host: { dated: true, gzip: true }, slow: slowPhone });
+    await browser.start('', { host: { dated: true, stale: true, gzip: true }, slow: slowPhone });
     const first_ms = await browser.firstFrame();
     const files = await browser.tools.evaluate(`performance.getEntriesByType('resource').map((entry) =>
       [entry.name.split('/').pop(), Math.round(entry.startTime), Math.round(entry.responseEnd), entry.transferSize])`);

@@ -8,7 +8,7 @@
 
 #include "platform/keyboard_device.hpp"
 #include "platform/standard_streams.hpp"
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_writer.hpp"
 
 namespace cavedart::platform::recording {
 
@@ -51,6 +51,8 @@ class FlightRecorder final : public KeyboardDevice, public StandardStreams {
   // longer than the most it holds.
   std::optional<std::string> longestFlightText() const;
   std::size_t mostHeld_bytes() const { return mostHeld_bytes_; }
+  // The recording stopped short of what the game went on to read, at the most a recording may hold.
+  bool recordingFull() const { return writer_.full(); }
 
   // The header of a recording made now on these.
   static FlightHeader headerOf(const KeyboardDevice& keyboard, const StandardStreams& streams,

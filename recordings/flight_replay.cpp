@@ -1,5 +1,6 @@
 #include "recordings/flight_replay.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/host_ended.hpp"
@@ -30,21 +31,22 @@ void FlightReplay::EscapeWatch::keyStroke(const KeyStroke& stroke) {
 }
 
 FlightReplay::FlightReplay(const Flight& flight, KeyboardDevice& keyboard, StandardStreams& streams)
-    : flight_(flight), keyboard_(keyboard), streams_(streams) {}
+    : flight_(flight), keyboard_(keyboard), streams_(streams), steps_(flight) {}
 
 const FlightStep* FlightReplay::next() {
-  while (at_ < flight_.steps.size()) {
-    const Wait* wait = std::get_if<Wait>(&flight_.steps[at_]);
-    if (wait == nullptr) return &flight_.steps[at_];
-    wait_ms_ += wait->wait_ms;
+  while (const FlightStep* step = steps_.current()) {
+    const Wait* wait = std::get_if<Wait>(step);
+    if (wait == nullptr) return step;
+    // Both are at most the longest wait: the sum cannot overflow, nor the nanoseconds of what it is cut to
+    wait_ms_ = std::min(wait_ms_ + wait->wait_ms, longestWait_ms);
     waitPending_ = true;
-    ++at_;
+    steps_.advance();
   }
   return nullptr;
 }
 
 void FlightReplay::advance() {
-  ++at_;
+  steps_.advance();
   usedOfStep_ = 0;
   emptyPolls_ = 0;
 }
@@ -58,10 +60,10 @@ void FlightReplay::endOfRecording() const {
 }
 
 void FlightReplay::mismatch(const char* asked) const {
-  const FlightStep& step = flight_.steps[at_];
-  throw ReplayMismatch(flight_.lines[at_], std::string("the game asked for ") + asked +
-                                               " where the recording has " + nameOf(step) +
-                                               ": it was recorded from another game");
+  const FlightStep& step = *steps_.current();
+  throw ReplayMismatch(steps_.line(), std::string("the game asked for ") + asked +
+                                          " where the recording has " + nameOf(step) +
+                                          ": it was recorded from another game");
 }
 
 void FlightReplay::poll(KeyboardSink& sink) {

@@ -7,7 +7,7 @@
 
 #include "platform/keyboard_device.hpp"
 #include "platform/standard_streams.hpp"
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
 
 namespace cavedart::platform::recording {
 
@@ -64,7 +64,7 @@ class FlightReplay final : public KeyboardDevice, public StandardStreams {
   KeyboardDevice& keyboard_;
   StandardStreams& streams_;
   EscapeWatch watch_;
-  std::size_t at_ = 0;
+  FlightSteps steps_;
   std::uint32_t usedOfStep_ = 0;      // of a run of samples or bytes
   std::uint32_t emptyPolls_ = 0;      // since the last sample, byte or strokes
   std::uint32_t bytesSinceLook_ = 0;  // of standard input, since the host was last looked at

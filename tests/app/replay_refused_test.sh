@@ -34,7 +34,7 @@ expect_refused missing "cavedart: cannot read the recording $folder/none: No suc
 expect_refused folder "cavedart: cannot read the recording $folder: Is a directory" --replay "$folder"
 expect_refused newer "cavedart: $folder/newer:1: a recording of format 2, newer than this program reads (1)" \
   --replay "$folder/newer"
-expect_refused truncated "cavedart: $folder/cut:9: the recording stops before its 'end' line: it was cut short" \
+expect_refused truncated "cavedart: $folder/cut:8: the recording stops inside this line: it was cut short" \
   --replay "$folder/cut"
 expect_refused malformed "cavedart: $folder/malformed:7: the frame letter 'b' is defined by no 'd' line above" \
   --replay "$folder/malformed"

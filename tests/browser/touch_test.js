@@ -165,6 +165,39 @@ const scenarios = {
     }
   },
 
+  // As assistive technology reads the page, held either way and beside a mouse: a main landmark, a
+  // heading, every button named as it reads (arrows drawn as symbols aside), and zoom allowed.
+  async accessible(browser) {
+    for (const [name, phone] of [
+      ['upright', screens.phone],
+      ['turned', screens.turnedPhone],
+      ['with a mouse', false],
+    ]) {
+      await browser.start('?fps=50', { phone });
+      const { nodes } = await browser.tools.send('Accessibility.getFullAXTree');
+      const shown = nodes.filter((node) => !node.ignored);
+      const roles = new Set(shown.map((node) => node.role?.value));
+      assert.ok(roles.has('main') && roles.has('heading'), `${name}: no main landmark or no heading`);
+      const misnamed = [];
+      for (const button of shown.filter((node) => node.role?.value === 'button')) {
+        const { object } = await browser.tools.send('DOM.resolveNode', { backendNodeId: button.backendDOMNodeId });
+        const { result } = await browser.tools.send('Runtime.callFunctionOn', {
+          objectId: object.objectId,
+          functionDeclaration: 'function () { return this.innerText.trim(); }',
+          returnByValue: true,
+        });
+        const text = result.value;
+        if (/[\p{L}\p{N}]/u.test(text) && !button.name.value.toLowerCase().includes(text.toLowerCase())) {
+          misnamed.push(`"${button.name.value}" reads "${text}"`);
+        }
+      }
+      assert.deepEqual(misnamed, [], `${name}: buttons named otherwise than they read`);
+      const viewport = await browser.tools.evaluate("document.querySelector('meta[name=viewport]').content");
+      assert.doesNotMatch(viewport, /user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*[1-4](\.|,|$)/, 'zoom is refused');
+      await browser.stop();
+    }
+  },
+
   // A thumb slid from one arrow onto the next holds the one it is on.
   async slideAcross(browser) {
     const frame_ms = 200;

@@ -16,7 +16,7 @@
 
 #include "pc_text/code_page_437.hpp"
 #include "pc_text/utf8.hpp"
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
 #include "tests/e2e/game_session.hpp"
 #include "tests/e2e/state_folder.hpp"
 #include "tests/e2e/temporary_file.hpp"

@@ -16,9 +16,16 @@ struct Flooded {
   std::optional<ProgramExit> exit;
 };
 
-// 16 MiB of "a" typed at the prompt, then the line cleared with Escape and "n".
+// 16 MiB; under the sanitizers, which take a minute for that, 1 MiB
+#ifdef CAVEDART_SANITIZED
+constexpr std::size_t flood_bytes = 1 << 20;
+#else
+constexpr std::size_t flood_bytes = 16 << 20;
+#endif
+
+// A flood of "a" typed at the prompt, then the line cleared with Escape and "n".
 Flooded floodThePromptThenN(const Launch& launch) {
-  const std::string flood(16 << 20, 'a');
+  const std::string flood(flood_bytes, 'a');
   GameSession game{launch};
   if (!game.flying() || !game.crashIntoCeiling()) return {};
   game.terminal.sendReading(flood);
@@ -51,6 +58,19 @@ TEST(TypedFlood, AtThePromptKeepsThePeakMemoryUnder12MB) {
   EXPECT_LT(*flooded.peakMemory_kb, 12 * 1000);
   ASSERT_TRUE(flooded.exit) << "the game did not end on n after the flood";
   EXPECT_EQ(flooded.exit->shellStatus, 0);
+}
+
+TEST(TypedFlood, RecordedReplaysToTheSameEnd) {
+  StateFolder state;
+  const std::string recording = state.folder() / "flood.flight";
+  const Flooded flooded = floodThePromptThenN(floodLaunch(state, {"--record", recording}));
+  ASSERT_TRUE(flooded.exit) << "the game did not end on n after the flood";
+  ASSERT_EQ(flooded.exit->shellStatus, 0);
+
+  GameSession replay{floodLaunch(state, {"--replay", recording, "--fps", "1000"})};
+  const std::optional<ProgramExit> replayed = replay.terminal.waitForExit();
+  ASSERT_TRUE(replayed) << "still replaying";
+  EXPECT_EQ(replayed->shellStatus, 0) << replay.terminal.errorOutput();
 }
 
 }  // namespace

@@ -111,8 +111,7 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
       inputWrite_ = fds[1];
     }
   }
-  int terminalSlave = -1;
-  if (launch.outputTerminal) openpty(&terminalMaster_, &terminalSlave, nullptr, nullptr, nullptr);
+  if (launch.outputTerminal) outputTerminal_.emplace();
   std::vector<std::string> argv{CAVEDART_EXECUTABLE};
   argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
   char homeTemplate[] = "/tmp/cavedart-window-home-XXXXXX";
@@ -126,8 +125,10 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
       input = fds[1];
     }
   }
-  int output = terminalSlave;
-  if (!launch.outputTerminal) {
+  int output = -1;
+  if (outputTerminal_) {
+    output = outputTerminal_->slave();
+  } else {
     output = launch.outputFile
                  ? open(launch.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
                  : open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -139,6 +140,11 @@ WindowGame::WindowGame(const VirtualDisplay& display, const WindowLaunch& launch
                                     .ownSession = true,
                                     .ignoredSignals = launch.ignoredSignals,
                                     .environment = childEnvironment(display, launch, home_)});
+  if (outputTerminal_) {
+    // the child's alone from now on, so that the terminal's side reads its end when it goes
+    outputTerminal_->closeSlave();
+    output = -1;
+  }
   for (int fd : {input, output, errorFd}) {
     if (fd >= 0) close(fd);
   }
@@ -152,7 +158,6 @@ WindowGame::~WindowGame() {
   }
   unlink(errorPath_.c_str());
   if (!home_.empty()) std::filesystem::remove_all(home_);
-  if (terminalMaster_ >= 0) close(terminalMaster_);
 }
 
 bool WindowGame::findWindow() {
@@ -329,9 +334,10 @@ std::string WindowGame::terminalOutput() const {
   std::string text;
   char buffer[4096];
   for (;;) {
-    pollfd ready{terminalMaster_, POLLIN, 0};
-    if (terminalMaster_ < 0 || ::poll(&ready, 1, 0) <= 0) break;
-    const ssize_t count = read(terminalMaster_, buffer, sizeof buffer);
+    if (!outputTerminal_) break;
+    pollfd ready{outputTerminal_->master(), POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) break;
+    const ssize_t count = read(outputTerminal_->master(), buffer, sizeof buffer);
     if (count <= 0) break;
     text.append(buffer, static_cast<std::size_t>(count));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/x_display.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 namespace cavedart::e2e {
 
@@ -95,7 +96,7 @@ class WindowGame {
   pid_t pid_ = -1;
   std::string window_;
   int inputWrite_ = -1;
-  int terminalMaster_ = -1;
+  std::optional<tests::PseudoTerminal> outputTerminal_;
   std::string errorPath_;
   std::string home_;  // the program's HOME, made for it and removed after it
   std::optional<int> exit_;

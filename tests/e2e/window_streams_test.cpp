@@ -12,6 +12,7 @@
 #include "hosts/window/window_host.hpp"
 #include "screen_picture/font_file.hpp"
 #include "tests/e2e/x_display.hpp"
+#include "tests/support/read_now.hpp"
 
 namespace cavedart::e2e {
 namespace {
@@ -21,15 +22,6 @@ class NoKeys final : public platform::KeyboardSink {
   void scanByte(std::uint8_t) override {}
   void keyStroke(const platform::KeyStroke&) override {}
 };
-
-// What the pipe holds now, without waiting.
-std::string drained(int fd) {
-  std::string bytes;
-  char piece[4096];
-  for (ssize_t count; (count = read(fd, piece, sizeof piece)) > 0;)
-    bytes.append(piece, static_cast<std::size_t>(count));
-  return bytes;
-}
 
 TEST(WindowStreams, RedirectedOutputWaitsUntilTheNextFrameAndGoesInOnePiece) {
   VirtualDisplay display(640, 480);
@@ -45,13 +37,13 @@ TEST(WindowStreams, RedirectedOutputWaitsUntilTheNextFrameAndGoesInOnePiece) {
     NoKeys keys;
     for (const std::string_view report : {"*Break*\r\n", "Fly on?"}) {
       for (char byte : report) host.writeOutputByte(static_cast<std::uint8_t>(byte));
-      EXPECT_EQ(drained(output[0]), "") << "written before the program waited: a write a byte";
+      EXPECT_EQ(tests::readNow(output[0]), "") << "written before the program waited: a write a byte";
       host.pollAtSample(keys);
-      EXPECT_EQ(drained(output[0]), report);
+      EXPECT_EQ(tests::readNow(output[0]), report);
     }
     host.writeOutputByte('y');
   }
-  EXPECT_EQ(drained(output[0]), "y") << "what is left is written when the host goes";
+  EXPECT_EQ(tests::readNow(output[0]), "y") << "what is left is written when the host goes";
   close(input);
   close(output[0]);
   close(output[1]);

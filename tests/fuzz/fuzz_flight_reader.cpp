@@ -1,5 +1,5 @@
 // Arbitrary text read as a recorded flight: the reader must never crash, and whatever it reads must
-// write again as text that reads back as the same flight.
+// write again as text that reads back as the same flight, the same thing read at every step.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "recordings/flight_format.hpp"
+#include "recordings/flight_reader.hpp"
+#include "recordings/flight_writer.hpp"
 #include "tests/support/flight_rewrite.hpp"
 
 namespace {
@@ -26,10 +27,12 @@ void check(bool holds, const char* what) {
 
 std::uint64_t stepsIn(const Flight& flight) {
   std::uint64_t steps = 0;
-  for (const FlightStep& step : flight.steps) {
-    if (const auto* run = std::get_if<Samples>(&step)) steps += run->count;
-    if (const auto* poll = std::get_if<Poll>(&step)) steps += poll->emptyPolls + 1;
-    if (const auto* bytes = std::get_if<InputBytes>(&step)) steps += bytes->count;
+  for (FlightSteps walk(flight); const FlightStep* step = walk.current(); walk.advance()) {
+    if (const auto* run = std::get_if<Samples>(step)) steps += run->count;
+    if (const auto* poll = std::get_if<Poll>(step)) steps += poll->emptyPolls + 1;
+    if (const auto* bytes = std::get_if<InputBytes>(step)) steps += bytes->count;
+    check(walk.line() > 0, "every step has its line");
+    if (steps > mostStepsRewritten) break;
   }
   return steps;
 }
@@ -42,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* problem = std::get_if<FlightProblem>(&read)) {
     check(problem->line >= 1, "a problem names a line");
     check(!problem->message.empty(), "a problem says what is wrong");
+    // However long the bad word, the message quotes a few dozen bytes of it at most
+    check(problem->message.size() < 400, "a short message");
     return 0;
   }
   const Flight& flight = std::get<Flight>(read);
-  check(flight.steps.size() == flight.lines.size(), "every step has its line");
   flightLengths(flight);
   if (stepsIn(flight) > mostStepsRewritten) return 0;
   const auto again = readFlight(cavedart::test_support::rewritten(flight));
@@ -53,7 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Flight& second = std::get<Flight>(again);
   check(second.header == flight.header, "the same header");
   check(second.endStatus == flight.endStatus, "the same end");
-  check(stepsIn(second) == stepsIn(flight), "as many steps");
   check(flightLengths(second) == flightLengths(flight), "the same flights");
+  cavedart::test_support::ReadOneByOne first(flight);
+  cavedart::test_support::ReadOneByOne rewritten(second);
+  for (;;) {
+    const auto thing = first.next();
+    check(thing == rewritten.next(), "the same thing read at every step");
+    if (!thing) break;
+  }
   return 0;
 }

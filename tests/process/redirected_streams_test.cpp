@@ -9,6 +9,7 @@
 
 #include "process/redirected_input.hpp"
 #include "process/redirected_output.hpp"
+#include "tests/support/read_now.hpp"
 
 namespace cavedart::platform {
 namespace {
@@ -29,14 +30,6 @@ std::vector<std::string> packets(int fd) {
   for (ssize_t count; (count = recv(fd, piece, sizeof piece, MSG_DONTWAIT)) >= 0;)
     got.emplace_back(piece, static_cast<std::size_t>(count));
   return got;
-}
-
-std::string drained(int fd) {
-  std::string bytes;
-  char piece[4096];
-  for (ssize_t count; (count = read(fd, piece, sizeof piece)) > 0;)
-    bytes.append(piece, static_cast<std::size_t>(count));
-  return bytes;
 }
 
 TEST(RedirectedOutput, IsWrittenInOneWriteAFlushAndNoneForNothing) {
@@ -64,10 +57,11 @@ TEST(RedirectedOutput, ThatCannotBeWrittenIsSaidOnceAtTheEnd) {
     output.put('a');
     output.flush();
   }
-  EXPECT_EQ(drained(error.fds[0]), "") << "said while the game goes on";
+  EXPECT_EQ(tests::readNow(error.fds[0]), "") << "said while the game goes on";
   output.finish();
   output.finish();
-  EXPECT_EQ(drained(error.fds[0]), "cavedart: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(tests::readNow(error.fds[0]),
+            "cavedart: cannot write standard output: No space left on device\n");
   close(full);
 }
 

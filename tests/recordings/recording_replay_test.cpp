@@ -335,13 +335,30 @@ TEST(Replay, AWaitAtThePromptLastsTheRecordedTimeInHostFrames) {
   // under a frame each at 18 a second, and the first waits one frame (rounded up from 0.72).
   const Flight flight = flightOf(original.text);
   std::int64_t waited_ms = 0;
-  for (const FlightStep& step : flight.steps) {
-    if (const Wait* wait = std::get_if<Wait>(&step)) waited_ms += wait->wait_ms;
+  for (FlightSteps steps(flight); const FlightStep* step = steps.current(); steps.advance()) {
+    if (const Wait* wait = std::get_if<Wait>(step)) waited_ms += wait->wait_ms;
   }
   EXPECT_EQ(waited_ms, 80);
   PacingKeyboard pacing;
   replay(original.text, pacing);
   EXPECT_EQ(pacing.samples(), 20 + 2);
+}
+
+TEST(Replay, WaitsTooLongToAddUpStillLastUntilEscape) {
+  const Recorded original = record([](ScriptedPlatform& host) {
+    tests::scriptDescentToTheFloor(host.keyboard);
+    tests::scriptAnswer(host.keyboard, "n");
+  });
+  // Ten of the longest waits in a row at the prompt: their sum in nanoseconds is far past what an
+  // integer holds, and once overflowed the replay passed over the wait
+  std::string text = original.text;
+  const std::size_t wait = text.find("\nw ") + 1;
+  std::string tenLongest;
+  for (int time = 0; time < 10; ++time) tenLongest += "w 1000000000000\n";
+  text.replace(wait, text.find('\n', wait) + 1 - wait, tenLongest);
+  PacingKeyboard pacing(30);
+  EXPECT_EQ(replay(text, pacing).status, 0);
+  EXPECT_EQ(pacing.samples(), 30);
 }
 
 TEST(LongestFlight, IsTheGameUpToTheEndOfItsLongestFlight) {

@@ -43,6 +43,7 @@ function setUpButtons(controlsArea) {
       // A touch keeps to the control it began on unless let go: then a finger that slides off lets go
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
       pointersDown.add(event.pointerId);
+      program.watchRefresh(true);
       holdWith(event.pointerId, control, button);
     });
     // A finger that slides onto another control holds that one: it left the one before first
@@ -57,6 +58,7 @@ function setUpButtons(controlsArea) {
   for (const type of ['pointerup', 'pointercancel']) {
     window.addEventListener(type, (event) => {
       if (!pointersDown.delete(event.pointerId)) return;
+      program.watchRefresh(pointersDown.size > 0);
       const held = pointersHolding.get(event.pointerId);
       if (held) holdWith(event.pointerId, held.dataset.control, null);
     });

@@ -17,6 +17,13 @@ const keyAction = { press: 0, repeat: 1, release: 2 };
 
 let image = null;
 let locksKnown = false;
+let drawn = false;
+// The play area's size, as the program asks for it every frame: read when it changes, not each time
+let playAreaSize = { width: playArea.clientWidth, height: playArea.clientHeight };
+new ResizeObserver(() => {
+  playAreaSize = { width: playArea.clientWidth, height: playArea.clientHeight };
+  program.wake();
+}).observe(playArea);
 
 const controls = setUpControls(playArea);
 
@@ -37,11 +44,12 @@ const page = {
       image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
     }
     context.putImageData(image, -left, -top, x, y, w, h);
-    if (performance.getEntriesByName('first-frame').length === 0) performance.mark('first-frame');
+    if (!drawn) performance.mark('first-frame');
+    drawn = true;
   },
 
   size() {
-    return { width: playArea.clientWidth, height: playArea.clientHeight };
+    return playAreaSize;
   },
 
   // A canvas pixel to a CSS pixel, as the program drew them: the browser stretches nothing.

@@ -21,25 +21,39 @@ export function wake() {
   if (resolve !== null) resolve();
 }
 
+// A touch on the controls can hold a timer back by a frame or two of the game, and the frames after
+// it then come in a burst the screen never shows; the screen's refresh is not held back. While a
+// pointer is down on the controls a wait looks at each refresh too; otherwise its timer alone wakes
+// it, since a look at every refresh keeps the browser drawing frames the game has not changed.
+let due_ms = null; // when the wait under way ends; none when it has no end or none is under way
+let refresh = null;
+let refreshWatched = false;
+
+function look() {
+  refresh = null;
+  if (performance.now() >= due_ms) wake();
+  else refresh = requestAnimationFrame(look);
+}
+
+export function watchRefresh(watched) {
+  refreshWatched = watched;
+  if (watched && refresh === null && due_ms !== null) refresh = requestAnimationFrame(look);
+}
+
 // The program's wait: `timeout_ms` long, for ever when negative, or until woken.
 export function wait(timeout_ms) {
   return new Promise((resolve) => {
     let timer = null;
-    let refresh = null;
     if (timeout_ms >= 0) {
       timer = setTimeout(wake, timeout_ms);
-      // A touch on the controls can hold a timer back by a frame or two of the game, and the frames
-      // after it then come in a burst the screen never shows; the screen's refresh is not held back.
-      const due_ms = performance.now() + timeout_ms;
-      const look = () => {
-        if (performance.now() >= due_ms) wake();
-        else refresh = requestAnimationFrame(look);
-      };
-      refresh = requestAnimationFrame(look);
+      due_ms = performance.now() + timeout_ms;
+      if (refreshWatched) refresh = requestAnimationFrame(look);
     }
     wakeProgram = () => {
       clearTimeout(timer);
-      cancelAnimationFrame(refresh);
+      if (refresh !== null) cancelAnimationFrame(refresh);
+      refresh = null;
+      due_ms = null;
       resolve();
     };
   });

@@ -19,6 +19,7 @@
 #include "hosts/terminal/present/presentation_sequences.hpp"
 #include "hosts/terminal/terminal_host.hpp"
 #include "platform/host_ended.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/key_sink_recorder.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 #include "tests/support/quick_settings.hpp"
@@ -350,15 +351,16 @@ TEST(TerminalHost, ACrashOrADeadlySignalPutsTheTerminalBackAndStillDiesOfIt) {
     SCOPED_TRACE(c.name);
     FakeTerminal terminal(FakeTerminal::Answers::withReleases);
     std::size_t before = terminal.written().size();
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = tests::startCopy([&] {
       TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
       raise(c.signal);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+      return 0;
+    });
+    ASSERT_GE(child, 0);
+    const std::optional<int> ended = tests::waitForChild(child, tests::ChildClock::now() + 20s);
+    if (!ended) tests::endChild(child);
+    ASSERT_TRUE(ended) << "the child hung";
+    const int status = *ended;
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.signal);
     std::string written = terminal.written().substr(before);
@@ -405,17 +407,18 @@ TEST(TerminalHost, ACrashWhilePausedGivesTheUsersTitleBackToo) {
 
 TEST(TerminalHost, ASignalIgnoredFromTheStartStaysIgnored) {
   FakeTerminal terminal(FakeTerminal::Answers::withoutReleases);
-  pid_t child = fork();
+  const pid_t child = tests::startCopy(
+      [&] {
+        TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
+        raise(SIGUSR2);
+        return 0;
+      },
+      {.ignoredSignals = {SIGUSR2}});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGUSR2, SIG_IGN);
-    TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
-    raise(SIGUSR2);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::optional<int> status = tests::waitForChild(child, tests::ChildClock::now() + 20s);
+  if (!status) tests::endChild(child);
+  ASSERT_TRUE(status) << "the child hung";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 }  // namespace

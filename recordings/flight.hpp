@@ -2,9 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,10 +13,19 @@ namespace cavedart::platform::recording {
 
 // The newest form of the text this program writes and reads; older forms stay readable.
 inline constexpr int flightFormat = 1;
+// The most a recording may hold: the writer stops short of it and the reader refuses more, so the
+// reader's memory stays within a small multiple of it.
+inline constexpr std::size_t longestRecording_bytes = 64 << 20;
+// The most key strokes one sample or poll brings: as many as the keyboard's queue holds and hands over
+// at once. The reader refuses more, so that what it holds of a line stays small.
+inline constexpr std::size_t mostStrokes = 4096;
+// The longest a wait, or waits in a row, may last (about 31 years): sums of waits stop there, so no
+// arithmetic on them can overflow.
+inline constexpr std::int64_t longestWait_ms = 1'000'000'000'000;
 
 // What a recording says about the game before its first step.
 struct FlightHeader {
-  std::string programVersion;
+  std::string programVersion;                  // no control characters
   std::int64_t frame_ns = 1'000'000'000 / 18;  // the pace it was played at
   std::uint8_t startScanByte = 0x9C;
   bool inputRedirected = false;
@@ -59,12 +65,24 @@ struct InputEnd {  // standard input had no more bytes
 };
 using FlightStep = std::variant<Samples, Poll, Wait, InputBytes, InputEnd>;
 
-// A whole recording as read back; `lines[i]` is the line of the file `steps[i]` came from.
-struct Flight {
+struct FlightProblem;
+class Flight;
+std::variant<Flight, FlightProblem> readFlight(std::string_view text);
+
+// A whole recording as read back. Its steps stay in the text they were read from and are read again,
+// one at a time, as FlightSteps walks them: a flight takes little more memory than its text, however
+// many steps that text stands for.
+class Flight {
+ public:
   FlightHeader header;
-  std::vector<FlightStep> steps;
-  std::vector<int> lines;
   int endStatus = 0;
+
+ private:
+  friend class FlightSteps;
+  friend std::variant<Flight, FlightProblem> readFlight(std::string_view text);
+  friend std::vector<std::uint64_t> flightLengths(const Flight& flight);
+  std::string body_;     // the lines after the header, every one of them read once already
+  int linesBefore_ = 0;  // the lines before the body
 };
 
 // A recording that cannot be read: the line (counted from 1) and what is wrong there.
@@ -72,59 +90,6 @@ struct FlightProblem {
   int line = 0;
   std::string message;
   friend bool operator==(const FlightProblem&, const FlightProblem&) = default;
-};
-
-std::variant<Flight, FlightProblem> readFlight(std::string_view text);
-
-// The frames of each flight, in order: a flight is the samples (those of a byte other than 0, as only
-// they make frames) between two waits for input, which the game does only at a prompt.
-std::vector<std::uint64_t> flightLengths(const Flight& flight);
-
-// Writes a recording as the game goes, one complete line at a time: runs of the same sample become one
-// letter and a count, and each distinct sample is defined once as a letter.
-class FlightWriter {
- public:
-  using Output = std::function<void(std::string_view line)>;
-
-  FlightWriter(const FlightHeader& header, Output output);
-
-  void sample(const Sample& sample);
-  void poll(std::span<const KeyStroke> strokes);  // none: one more poll that brought nothing
-  void waited(std::int64_t wait_ms);
-  void inputByte(std::uint8_t byte);
-  void inputEnd();
-  // Writes whatever is still held back, so the output so far is every step so far.
-  void flush();
-  // The last line; nothing may follow it.
-  void end(int status);
-
- private:
-  // Everything held back that comes before a line of another kind.
-  void closeRun();
-  void flushFrames();
-  void flushWait();
-  void flushInput();
-  void closeInputRun();
-  void startLine();
-  char letterOf(const Sample& sample);
-
-  Output output_;
-  std::string frames_;  // the line of frames being gathered
-  std::optional<char> runLetter_;
-  std::uint32_t runCount_ = 0;
-  std::optional<std::int64_t> wait_ms_;
-  std::uint32_t emptyPolls_ = 0;
-  std::string inputLine_;
-  bool inputLiteral_ = false;  // the line's last word is bytes that more bytes may join
-  std::optional<std::uint8_t> inputRunByte_;
-  std::uint32_t inputRunCount_ = 0;
-  struct Letter {
-    char letter;
-    Sample sample;
-    std::uint64_t lastUse;
-  };
-  std::vector<Letter> letters_;
-  std::uint64_t uses_ = 0;
 };
 
 }  // namespace cavedart::platform::recording
