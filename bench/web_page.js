@@ -113,7 +113,7 @@ draw();
 async function slowNetwork(pageDir) {
   const browser = new Browser(pageDir, process.env.CAVEDART_PAGE_READER);
   try {
-    await browser.start('', { host: { dated: true, gzip: true }, slow: slowPhone });
+    await browser.start('', { host: { dated: true, stale: true, gzip: true }, slow: slowPhone });
     const first_ms = await browser.firstFrame();
     const files = await browser.tools.evaluate(`performance.getEntriesByType('resource').map((entry) =>
       [entry.name.split('/').pop(), Math.round(entry.startTime), Math.round(entry.responseEnd), entry.transferSize])`);

@@ -137,6 +137,7 @@ void TerminalHost::enableKeyboardProtocol() {
 void TerminalHost::armEmergency() {
   // The keyboard flags belong to the alternate screen: pop them before leaving it.
   std::string restore = protocolFlags_ ? std::string(keyboardPop) : std::string();
+  if (titlePushed_) restore += titlePop;
   restore += presentationLeave;
   emergency_->arm(files_.terminal, saved_, restore);
 }
@@ -279,6 +280,8 @@ void TerminalHost::suspend() {
   signals_->stopProcess();
   now_ = steadyNow();
   takeTerminal();
+  // The player was at the shell: the game waits for them as when they go away.
+  playerLeft();
 }
 
 void TerminalHost::refreshSize() {
@@ -319,6 +322,7 @@ void TerminalHost::presentPause() {
   const bool inTitle = paused() && !underPicture;
   if (inTitle == titlePushed_) return;
   titlePushed_ = inTitle;
+  armEmergency();  // a crash while the title is ours gives the user's back too
   const std::string title =
       inTitle ? std::string(titlePush) + "\x1b]2;cavedart: " + std::string(pausedText) + "\x1b\\"
               : std::string(titlePop);

@@ -28,9 +28,10 @@ function sleep(ms) {
 
 // The page's folder on a free port of this machine only. As a static host: with each file's date
 // (Last-Modified, and 304 to a request that has it) and no cache headers, as Python's server and many
-// hosts send; and with `gzip`, compressing what it sends (but images) to a browser that accepts it. What
+// hosts send; with `stale`, saying each file is stale at once (max-age=0), as one kept past its freshness
+// is; and with `gzip`, compressing what it sends (but images) to a browser that accepts it. What
 // was asked for is counted in `server.requests`.
-function serve(folder, { dated = false, gzip = false } = {}) {
+function serve(folder, { dated = false, gzip = false, stale = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
     server.requests.push(name);
@@ -41,6 +42,7 @@ function serve(folder, { dated = false, gzip = false } = {}) {
         return;
       }
       const headers = { 'Content-Type': contentTypes[path.extname(name)] || 'application/octet-stream' };
+      if (stale) headers['Cache-Control'] = 'max-age=0';
       if (dated) {
         const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
         headers['Last-Modified'] = modified.toUTCString();

@@ -16,9 +16,16 @@ struct Flooded {
   std::optional<ProgramExit> exit;
 };
 
-// 16 MiB of "a" typed at the prompt, then the line cleared with Escape and "n".
+// 16 MiB; under the sanitizers, which take a minute for that, 1 MiB
+#ifdef CAVEDART_SANITIZED
+constexpr std::size_t flood_bytes = 1 << 20;
+#else
+constexpr std::size_t flood_bytes = 16 << 20;
+#endif
+
+// A flood of "a" typed at the prompt, then the line cleared with Escape and "n".
 Flooded floodThePromptThenN(const Launch& launch) {
-  const std::string flood(16 << 20, 'a');
+  const std::string flood(flood_bytes, 'a');
   GameSession game{launch};
   if (!game.flying() || !game.crashIntoCeiling()) return {};
   game.terminal.sendReading(flood);

@@ -267,6 +267,7 @@ TEST(TerminalHostHostile, ACrashWhileTheTerminalIsTakenPutsItBack) {
 }
 
 TEST(TerminalHostHostile, CtrlZAndSigtstpStopTheJobInTheOrderTheyCame) {
+  const std::string pausedTitle = "\x1b]2;cavedart: Paused";
   struct Case {
     const char* name;
     std::string typed;
@@ -285,6 +286,7 @@ TEST(TerminalHostHostile, CtrlZAndSigtstpStopTheJobInTheOrderTheyCame) {
     QuietTerminal terminal;
     pid_t child = runAsJob([&] {
       TerminalHost host(terminal.files(), quickSettings());
+      host.show(Page('x').frame());
       for (int signal : c.signals) raise(signal);
       KeySinkRecorder sink;
       for (int frame = 0; frame < 300; ++frame) host.pollAtSample(sink);
@@ -300,9 +302,17 @@ TEST(TerminalHostHostile, CtrlZAndSigtstpStopTheJobInTheOrderTheyCame) {
       EXPECT_TRUE(terminal.givenBack()) << "while it is stopped";
       std::string stopped = terminal.drain();
       kill(child, SIGCONT);
-      status = waitFor(child);
-      std::string after = terminal.drain();
+      // Back from the shell, the game waits for its player, as when they went away, until a key.
+      std::string after;
+      for (int tries = 0; tries < 2000 && after.find(pausedTitle) == std::string::npos; ++tries) {
+        usleep(1000);
+        after += terminal.drain();
+      }
       EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos) << "taken again";
+      EXPECT_NE(after.find(pausedTitle), std::string::npos) << "not paused";
+      EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "a frame ran while paused";
+      terminal.type("a");
+      status = waitFor(child);
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(terminal.givenBack());

@@ -371,6 +371,40 @@ TEST(TerminalHost, ACrashOrADeadlySignalPutsTheTerminalBackAndStillDiesOfIt) {
   }
 }
 
+TEST(TerminalHost, ACrashWhilePausedGivesTheUsersTitleBackToo) {
+  // No row to spare under the picture: the pause is said in the title, the user's kept on its stack.
+  const std::string titlePush = "\x1b[22;2t";
+  const std::string titlePop = "\x1b[23;2t";
+  FakeTerminal terminal(FakeTerminal::Answers::withReleases);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TerminalHost host(HostFiles{terminal.slave(), terminal.slave(), terminal.slave()}, quickSettings());
+    Page page;
+    host.show(page.frame());
+    KeySinkRecorder sink;
+    for (;;) host.pollAtSample(sink);
+  }
+  auto waitForOutput = [&](std::string_view part) {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (terminal.written().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitForOutput(synchronizedBegin)) << "no frame drawn";
+  terminal.type("\x1b[57362u\x1b[57362;1:3u");  // the Pause key
+  EXPECT_TRUE(waitForOutput(titlePush)) << "the title does not say it is paused";
+  kill(child, SIGSEGV);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+  std::string written = terminal.written();
+  std::string restore = "\x1b[<u" + titlePop + std::string(presentationLeave);
+  EXPECT_EQ(written.rfind(restore), written.size() - restore.size()) << "the restore comes last";
+  EXPECT_TRUE(terminal.givenBack());
+}
+
 TEST(TerminalHost, ASignalIgnoredFromTheStartStaysIgnored) {
   FakeTerminal terminal(FakeTerminal::Answers::withoutReleases);
   const pid_t child = tests::startCopy(
