@@ -8,7 +8,7 @@
 namespace cavedart::platform::web {
 
 WebHost::WebHost(const dots::Font& font, Nanoseconds frameTime)
-    : pace_(frameTime), start_(pageNow()), dots_(font) {
+    : pace_(frameTime), frameTime_(frameTime), served_(pageNow()), start_(pageNow()), dots_(font) {
   attachHost(this);
 }
 
@@ -53,19 +53,27 @@ void WebHost::focusLost() {
   letGoOnFocusLoss(held_, keys_);
 }
 
+void WebHost::poll(KeyboardSink& sink) {
+  // A program that only polls (a replay working through a long step) still gives the page its turn
+  // once a frame, so that the page is drawn and hears its keys.
+  if (pageNow() - served_ >= frameTime_) {
+    present();
+    givePageTurn(Nanoseconds{0});
+  }
+  queue_.deliverStrokes(sink);
+}
+
 void WebHost::pollAtSample(KeyboardSink& sink) {
   const Nanoseconds due = pace_.due();
   present();
   while (paused()) {
-    waitForPage(untilRepeat());
-    held_.advance(sinceStart());
+    givePageTurn(untilRepeat());
     present();
   }
   for (Nanoseconds now = pageNow(); now < due; now = pageNow()) {
     Nanoseconds wait = due - now;
     if (std::optional<Nanoseconds> repeat = untilRepeat()) wait = std::min(wait, *repeat);
-    waitForPage(wait);
-    held_.advance(sinceStart());
+    givePageTurn(wait);
   }
   pace_.frameTaken(pageNow());
   queue_.deliverAtSample(sink);
@@ -79,8 +87,7 @@ void WebHost::waitForInput() {
     const Nanoseconds now = sinceStart();
     // A paused game's picture stands still: the page wakes only for input
     const std::optional<Nanoseconds> blink = paused() ? std::nullopt : dots_.nextBlinkChangeAfter(now);
-    waitForPage(NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now));
-    held_.advance(sinceStart());
+    givePageTurn(NextWake().notAfter(blink).notAfter(held_.nextRepeat()).after(now));
   }
   awaitKeys(false);
 }
@@ -120,6 +127,12 @@ void WebHost::showDots(const dots::DotRect& area) {
   if (const dots::DotRect shown = map_.pixelsOf(area); !shown.empty()) {
     putPixels(pixels_, map_.outputWidth(), map_.outputHeight(), map_.picture(), shown);
   }
+}
+
+void WebHost::givePageTurn(std::optional<Nanoseconds> timeout) {
+  waitForPage(timeout);
+  served_ = pageNow();
+  held_.advance(sinceStart());
 }
 
 std::optional<Nanoseconds> WebHost::untilRepeat() const {

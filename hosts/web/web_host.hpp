@@ -46,7 +46,7 @@ class WebHost final : public PcHost {
   void pageHidden() { playerLeft(); }
   void setLocks(bool capsLock, bool numLock) { keys_.setLocks(capsLock, numLock); }
 
-  void poll(KeyboardSink& sink) override { queue_.deliverStrokes(sink); }
+  void poll(KeyboardSink& sink) override;
   void pollAtSample(KeyboardSink& sink) override;
   void waitForInput() override;
 
@@ -62,10 +62,14 @@ class WebHost final : public PcHost {
   // Draws these dots into the play area's pixels and puts those onto the canvas.
   void showDots(const dots::DotRect& area);
   Nanoseconds sinceStart() const { return pageNow() - start_; }
+  // The page's turn: it runs its handlers and draws until `timeout` (none: until an event) has passed.
+  void givePageTurn(std::optional<Nanoseconds> timeout);
   // How long the page may sleep before a held control's repeat is due; none when nothing repeats.
   std::optional<Nanoseconds> untilRepeat() const;
 
   FramePace pace_;  // the first frame is due at once
+  Nanoseconds frameTime_;
+  Nanoseconds served_;  // when the page last had its turn
   Nanoseconds start_;
   PhysicalKeyboard keys_{pause_};
   bool keysArrived_ = false;

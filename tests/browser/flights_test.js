@@ -219,14 +219,21 @@ const scenarios = {
     assert.ok(used_MB < 100, `${used_MB.toFixed(0)} MB of heap a second after the refusal`);
   },
 
-  // Long recordings in short links replay on the page, as natively, and Escape stops them.
+  // Long recordings in short links replay on the page, as natively, and Escape stops them, in flight
+  // or at the prompt in the middle of one long step (where the page still draws and hears its keys).
   async longRecordings(browser) {
     const header = 'cavedart flight 1\nversion 1.0.0\nframe_ns 20000000\nstart 9c\ninput console\noutput console\n';
-    for (const { name, steps } of [
+    for (const { name, steps, atPrompt } of [
       { name: '200,000 frames of one letter', steps: 'd a 9c\nf a200000\nend 0\n' },
       { name: '150,000 frames of two letters in turn', steps: `d a 9c\nd b 50\nf ${'ab'.repeat(75000)}\nend 0\n` },
+      {
+        name: '4,000,000,000 polls that brought nothing at the prompt',
+        steps: 'd a 50\nf a20\nw 100\np 4000000000 6e31+\nw 100\np 5 1c0d+\nend 7\n',
+        atPrompt: true,
+      },
     ]) {
       await browser.start(`#flight=${linkWord(header + steps)}`);
+      if (atPrompt) await promptPicture(browser, 10000);
       await browser.key('keyDown', 'Escape');
       await browser.key('keyUp', 'Escape');
       assert.match(await statusOf(browser, 'ended'), /exit status 0\b/, name);
