@@ -43,7 +43,7 @@ double deliveredRate(int fps, int seconds) {
   {
     HostSettings settings;
     settings.frameTime = frameTimeAt(fps);
-    settings.query_timeout_ms = 10;
+    settings.queryTimeout = std::chrono::milliseconds(10);
     TerminalHost host(HostFiles{slave, slave, slave, slave}, settings);
     std::vector<Cell> cells(40 * 43, Cell{' ', 0x0A});
     Discard sink;

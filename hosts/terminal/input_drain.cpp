@@ -30,17 +30,17 @@ class Discard final : public KeyboardSink {
 
 }  // namespace
 
-void drainUntilAnswered(int terminalFd, std::int64_t timeout_ms) {
+void drainUntilAnswered(int terminalFd, Nanoseconds timeout) {
   if (!writeAll(terminalFd, "\x1b[c")) return;
   // The decoder finds the answer however the reads split it, and takes the keys before it whole
   Discard discard;
   KeyDecoder decoder(discard);
-  const std::int64_t until_ms = now_ms() + timeout_ms;
+  const Nanoseconds until = steadyNow() + timeout;
   while (!decoder.deviceAttributesSeen()) {
-    std::int64_t left_ms = until_ms - now_ms();
-    if (left_ms <= 0) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - steadyNow());
+    if (left.count() <= 0) return;
     pollfd terminal{terminalFd, POLLIN, 0};
-    int ready = ::poll(&terminal, 1, static_cast<int>(left_ms));
+    int ready = ::poll(&terminal, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (terminal.revents & POLLIN) == 0) return;
     std::uint8_t bytes[256];

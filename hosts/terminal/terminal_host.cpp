@@ -33,7 +33,7 @@ constexpr std::string_view keyboardPop = "\x1b[<u";
 constexpr std::string_view titlePush = "\x1b[22;2t";
 constexpr std::string_view titlePop = "\x1b[23;2t";
 // What a terminal that has answered before takes at the most to answer again
-constexpr std::int64_t drainTimeout_ms = 100;
+constexpr std::chrono::milliseconds drainTimeout{100};
 // A flood of keys is read at most this many pieces a wake-up, so that frames keep their pace.
 constexpr std::size_t terminalPiece = 4096;
 constexpr int terminalPiecesPerWake = 16;
@@ -111,7 +111,7 @@ void TerminalHost::queryKeyboardProtocol() {
   decoder_.awaitCursorReport(settings_.traits.utf8);
   sendAndWait((settings_.traits.utf8 ? std::string(ambiguousWidthProbe) : std::string()) +
               std::string(keyboardQuery));
-  const Nanoseconds until = now_ + std::chrono::milliseconds(settings_.query_timeout_ms);
+  const Nanoseconds until = now_ + settings_.queryTimeout;
   while (!decoder_.deviceAttributesSeen() && now_ < until) wake(until, true);
   decoder_.awaitCursorReport(false);
   if (std::optional<CursorPosition> position = decoder_.cursorReport();
@@ -129,7 +129,7 @@ void TerminalHost::enableKeyboardProtocol() {
   armEmergency();
   modeUndo_.push([this] {
     writer_.finish(keyboardPop, leavingPatience);
-    if (!writer_.stalled()) drainUntilAnswered(files_.terminal, drainTimeout_ms);
+    if (!writer_.stalled()) drainUntilAnswered(files_.terminal, drainTimeout);
   });
   sendAndWait("\x1b[>" + std::to_string(*protocolFlags_) + "u");
 }

@@ -44,7 +44,7 @@ struct HostFiles {
 struct HostSettings {
   Nanoseconds frameTime = frameTimeAt(defaultFramesPerSecond);
   TerminalTraits traits;
-  int query_timeout_ms = 300;      // for terminals that answer no query
+  Nanoseconds queryTimeout = std::chrono::milliseconds(300);  // for terminals that answer no query
   std::optional<int> cellColumns;  // terminal columns a cell takes; none: as many as fit
   PlayerChoices choices;
 };

@@ -11,7 +11,7 @@ namespace cavedart::tests {
 inline platform::terminal::HostSettings quickSettings() {
   platform::terminal::HostSettings settings;
   settings.frameTime = std::chrono::milliseconds(1);
-  settings.query_timeout_ms = 50;
+  settings.queryTimeout = std::chrono::milliseconds(50);
   return settings;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 
 namespace cavedart::platform::terminal {
@@ -48,12 +49,11 @@ bool TerminalWriter::send(std::string_view bytes) {
   return true;
 }
 
-void TerminalWriter::finish(std::string_view bytes, std::chrono::milliseconds patience) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until = Clock::now() + patience;
+void TerminalWriter::finish(std::string_view bytes, Nanoseconds patience) {
+  const Nanoseconds until = steadyNow() + patience;
   if (!send(bytes)) return;
   while (!idle() && !stalled_) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - steadyNow());
     pollfd terminal{fd_, POLLOUT, 0};
     if (left.count() <= 0 || poll(&terminal, 1, static_cast<int>(left.count())) == 0) {
       stalled_ = true;

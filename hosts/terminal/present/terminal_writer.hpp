@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
+
+#include "frame_handling/host_clock.hpp"
 
 namespace cavedart::platform::terminal {
 
@@ -20,7 +21,7 @@ class TerminalWriter {
   bool flush() { return send({}); }
   // For the last words on the way out: waits up to `patience` for the terminal to take them, and not
   // at all once a terminal has let that time pass.
-  void finish(std::string_view bytes, std::chrono::milliseconds patience);
+  void finish(std::string_view bytes, Nanoseconds patience);
   bool stalled() const { return stalled_; }
 
  private:
