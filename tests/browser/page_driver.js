@@ -178,11 +178,12 @@ const readCanvas = `(() => {
   return btoa(text);
 })()`;
 
-// The touch screens a player may hold, in CSS pixels: a small phone and a large one upright, the large
-// one turned, a tablet (the smallest here whose picture has a pixel for each dot, to be read), a laptop's.
+// The touch screens a player may hold, in CSS pixels: a small phone and a large one upright, each
+// turned, a tablet (the smallest here whose picture has a pixel for each dot, to be read), a laptop's.
 const screens = {
   smallPhone: { width: 320, height: 568 },
   phone: { width: 390, height: 844 },
+  turnedSmallPhone: { width: 568, height: 320 },
   turnedPhone: { width: 844, height: 390 },
   tablet: { width: 768, height: 1024 },
   laptop: { width: 1280, height: 800 },

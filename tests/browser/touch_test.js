@@ -127,11 +127,12 @@ const scenarios = {
     await until('the note to go once the sound runs', async () => !(await noteShown()), 5000);
   },
 
-  // On every screen a player may hold, every button is a thumb's size, in view (the words' once
-  // scrolled to) and on top; upright the arrows are at the bottom, turned a line says what they are; the
-  // picture keeps its size at the prompt.
+  // On every screen a player may hold, every button and link is a thumb's size, in view (the words'
+  // once scrolled to) and on top; the footer's all shown, or a tap away on a control that shows them
+  // without covering the answers; upright the arrows are at the bottom, turned a line says what they
+  // are; the picture keeps its size at the prompt.
   async layouts(browser) {
-    const buttonsShown = `(() => [...document.querySelectorAll('button')]
+    const buttonsShown = `(() => [...document.querySelectorAll('button, a')]
       .filter((button) => button.checkVisibility({ visibilityProperty: true }))
       .map((button) => {
         button.scrollIntoView({ block: 'nearest' });
@@ -142,6 +143,13 @@ const scenarios = {
       })
       .filter(({ ok }) => !ok)
       .map(({ name }) => name))()`;
+    // (but the one that shows the on-screen controls, which a touch screen shows without asking)
+    const footerHidden = `[...document.querySelectorAll('footer :is(button, a):not(#show-controls)')]
+      .filter((control) => !control.checkVisibility({ visibilityProperty: true }))
+      .map((control) => control.textContent.trim())`;
+    const footerOpener = `[...document.querySelectorAll('[aria-controls]')]
+      .find((control) => document.getElementById(control.getAttribute('aria-controls')) === document.querySelector('footer'))
+      ?.textContent`;
     const canvasBox = "JSON.stringify(document.getElementById('dots').getBoundingClientRect())";
     for (const [name, screen] of Object.entries(screens)) {
       await browser.start('?fps=50', { phone: screen });
@@ -161,6 +169,16 @@ const scenarios = {
       await sleep(100);
       assert.equal(await browser.tools.evaluate(canvasBox), flying, `${name}: the picture changed at the prompt`);
       assert.deepEqual(await browser.tools.evaluate(buttonsShown), [], `${name}: at the prompt`);
+      const hidden = await browser.tools.evaluate(footerHidden);
+      if (hidden.length > 0) {
+        const opener = await browser.tools.evaluate(footerOpener);
+        assert.ok(opener, `${name}: no control shows ${hidden.join(', ')}`);
+        await browser.tap(opener);
+        assert.deepEqual(await browser.tools.evaluate(footerHidden), [], `${name}: "${opener}" tapped`);
+        assert.deepEqual(await browser.tools.evaluate(buttonsShown), [], `${name}: "${opener}" tapped`);
+        await browser.tap(opener);
+        assert.deepEqual(await browser.tools.evaluate(footerHidden), hidden, `${name}: "${opener}" tapped again`);
+      }
       await browser.stop();
     }
   },

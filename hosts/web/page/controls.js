@@ -186,6 +186,24 @@ function setUpShowing(playArea) {
   showControls();
 }
 
+// Where a low turned screen leaves the words and their buttons a line, a control opens them over the
+// picture, and closes them again; at the press, as the answers, for a finger still on an arrow.
+function setUpMore(playArea) {
+  const more = document.getElementById('more');
+  const turnOver = () => {
+    const open = more.getAttribute('aria-expanded') !== 'true';
+    more.setAttribute('aria-expanded', String(open));
+    if (!open) playArea.focus();
+  };
+  more.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    turnOver();
+  });
+  more.addEventListener('click', (event) => {
+    if (event.detail === 0) turnOver();
+  });
+}
+
 // Sets up every control; what the program's bridge calls of them.
 export function setUpControls(playArea) {
   const answers = document.getElementById('answers');
@@ -194,6 +212,7 @@ export function setUpControls(playArea) {
   setUpTyping(document.getElementById('typing'), playArea);
   setUpPads();
   setUpShowing(playArea);
+  setUpMore(playArea);
   const pauseButton = document.querySelector('[data-control=pause]');
   return {
     awaitKeys(waiting) {
