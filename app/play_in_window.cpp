@@ -19,6 +19,7 @@
 #include "console/machine.hpp"
 #include "game/flight_loop.hpp"
 #include "hosts/window/window_host.hpp"
+#include "hosts/window/x11/last_words.hpp"
 #include "platform/host_ended.hpp"
 #include "screen_picture/font_file.hpp"
 
@@ -41,6 +42,13 @@ std::optional<dots::Font> loadFont(const std::string& path, std::vector<std::str
 // The game in the window, recorded or replayed; the exit status, with the window closed.
 int playOnWindow(cavedart::app::FlightSession& session, const dots::Font& font,
                  const cavedart::app::HostOptions& options) {
+  // An X server that ends the program where nothing can unwind still leaves its recording whole.
+  struct LastWords {
+    explicit LastWords(cavedart::app::FlightSession& session) {
+      window::setLastWords([&session](int exitStatus) { session.finish(exitStatus); });
+    }
+    ~LastWords() { window::setLastWords(nullptr); }
+  } lastWords(session);
   try {
     window::WindowHost host(
         font,

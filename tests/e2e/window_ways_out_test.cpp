@@ -98,8 +98,9 @@ struct LostCase {
 
 class WindowLosesDisplay : public testing::TestWithParam<LostCase> {};
 
-TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
-  WindowSession session;
+TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsEndsWith1AndKeepsItsRecording) {
+  TemporaryFile recording;
+  WindowSession session(launchWith({"--record", recording.path()}));
   ASSERT_TRUE(session.flying()) << session.game.errorOutput();
   if (GetParam().moment == Moment::prompt) {
     ASSERT_TRUE(session.crashIntoCeiling());
@@ -108,6 +109,8 @@ TEST_P(WindowLosesDisplay, SaysSoInItsOwnWordsAndEndsWith1) {
   session.display.stop();
   EXPECT_EQ(session.game.waitForExit(), 1);
   EXPECT_EQ(session.game.errorOutput(), "cavedart: lost the display (X connection to " + name + " broken)\n");
+  const std::string kept = recording.content();
+  EXPECT_TRUE(kept.starts_with("cavedart flight ") && kept.ends_with("\nend 1\n")) << kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, WindowLosesDisplay,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/window/x11/last_words.hpp"
+
 namespace cavedart::platform::window {
 namespace {
 
@@ -26,6 +28,7 @@ DisplayString displayString = nullptr;
   message += name != nullptr ? name : "the X server";
   message += " broken)\n";
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+  sayLastWords(lostDisplayStatus);
   // SDL's threads and Xlib's own state are past use: nothing more runs.
   _exit(lostDisplayStatus);
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/window/x11/last_words.hpp"
+
 namespace cavedart::platform::window {
 namespace {
 
@@ -34,6 +36,7 @@ int onProtocolError(Display* display, XErrorEvent* event) {
   const std::string message = std::string("cavedart: X protocol error: ") + text + where;
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message.data(), message.size());
   // Within Xlib, which holds its lock on the connection: nothing more runs that could reach it.
+  sayLastWords(EXIT_FAILURE);
   _exit(EXIT_FAILURE);
 }
 
