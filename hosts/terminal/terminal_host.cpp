@@ -324,7 +324,7 @@ void TerminalHost::presentPause() {
   titlePushed_ = inTitle;
   armEmergency();  // a crash while the title is ours gives the user's back too
   const std::string title =
-      inTitle ? std::string(titlePush) + "\x1b]2;cavedart: " + std::string(pausedText) + "\x1b\\"
+      inTitle ? std::string(titlePush) + "\x1b]2;cavedart - " + std::string(pausedText) + "\x1b\\"
               : std::string(titlePop);
   if (!writer_.send(title)) terminalGone();
 }

@@ -74,7 +74,8 @@ TEST(TerminalPause, WithoutPausingWhenAwayAFocusLossLeavesTheFlightGoing) {
 TEST(TerminalPause, WithNoRowToSpareTheTitleSaysItAndTheUsersComesBack) {
   GameSession game(gameLaunch(KeyboardProtocol::releases));
   ASSERT_TRUE(game.flying()) << game.view.picture();
-  const std::string title = "\x1b[22;2t\x1b]2;cavedart: Paused: a key goes on\x1b\\";
+  // The window's title when it is paused, word for word.
+  const std::string title = "\x1b[22;2t\x1b]2;cavedart - Paused: a key goes on\x1b\\";
   const std::string usersTitle = "\x1b[23;2t";
   auto count = [&](const std::string& what) {
     const std::string& out = game.terminal.output();

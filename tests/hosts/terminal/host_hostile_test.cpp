@@ -267,7 +267,7 @@ TEST(TerminalHostHostile, ACrashWhileTheTerminalIsTakenPutsItBack) {
 }
 
 TEST(TerminalHostHostile, CtrlZAndSigtstpStopTheJobInTheOrderTheyCame) {
-  const std::string pausedTitle = "\x1b]2;cavedart: Paused";
+  const std::string pausedTitle = "\x1b]2;cavedart - Paused";
   struct Case {
     const char* name;
     std::string typed;
