@@ -253,8 +253,9 @@ std::string helpText() {
          "end a line on standard error (when it is a terminal) says how long it was.\n"
          "\n"
          "Exit status: 0 when the game ends, 1 after a run-time error, 2 for a bad\n"
-         "option, nowhere to play or a recording that cannot be read, 130 after Ctrl-C\n"
-         "at the prompt, 128 + N after signal N. The manual page, cavedart(6), says more.\n";
+         "option, nowhere to play, a recording that cannot be read or a --record file\n"
+         "that cannot be made, 130 after Ctrl-C at the prompt, 128 + N after signal N.\n"
+         "The manual page, cavedart(6), says more.\n";
 }
 
 std::string usageText() {

@@ -6,7 +6,7 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const { runScenario, screens, sleep, stubbedGamepads, until } = require('./page_driver');
 
-const pausedText = 'Paused: a key goes on.';
+const pausedText = 'Paused: a key goes on';
 
 // The canvas's bytes now.
 async function canvas(browser) {

@@ -63,7 +63,7 @@ const page = {
 
   showPaused(paused) {
     controls.showPaused(paused);
-    statusLine.textContent = paused ? 'Paused: a key goes on.' : '';
+    statusLine.textContent = paused ? 'Paused: a key goes on' : '';
   },
 
   recorded: flights.recorded,
