@@ -93,8 +93,8 @@ struct Flight {
   FlightLoop loop{machine};
 };
 
-// How deep the walls of each new column are over the first 45 frames, as the game's random numbers
-// walk from their first seed: five columns at 1, then a step of at most one a column.
+// How deep the walls of each new column are over the first 45 frames, the same on every run: five
+// columns at 1, then a step of at most one a column.
 constexpr std::array<int, 45> firstDepths = {1, 1, 1, 1, 1, 2, 1, 2, 3, 4, 3, 3, 4, 5, 5,
                                              6, 7, 6, 7, 7, 7, 8, 7, 7, 7, 6, 6, 6, 5, 4,
                                              5, 6, 6, 7, 8, 7, 8, 9, 8, 8, 7, 8, 9, 8, 8};
